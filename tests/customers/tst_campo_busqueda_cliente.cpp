@@ -1,7 +1,8 @@
 // The customer search field as the selling screens use it, over real HTTP against the stand-in:
 // one request 300 ms after the last keystroke, the floating panel with its rows and further
-// pages, a failed search said by its kind and asked again, the choice, the "register" footer
-// that selects the customer it created, and the lookup of one customer by its identification.
+// pages, a failed search said by its kind and asked again, a failed further page said at the foot
+// and asked again, the choice, the "register" footer that selects the customer it created, and
+// the lookup of one customer by its identification.
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "commerce/campo_busqueda_cliente.h"
@@ -12,6 +13,7 @@
 #include "kit/search_dropdown.h"
 #include "support/await.h"
 #include "support/buscar.h"
+#include "support/capturas.h"
 #include "support/prueba_servicio.h"
 #include "support/sesion_prueba.h"
 #include "support/test_registry.h"
@@ -60,6 +62,8 @@ private Q_SLOTS:
     void soloEspaciosNoBusca();
     void paginasAlDesplazar();
     void paginasEnTextoCuentanComoUna();
+    void paginaFallidaAlPie_data();
+    void paginaFallidaAlPie();
     void anchoDelPanel();
     void sinResultadosDentroDelPanel();
     void busquedaFallida_data();
@@ -165,6 +169,8 @@ void TestCampoBusquedaCliente::paginasAlDesplazar()
     QVERIFY(campo->hayMasPaginas());
     desplazarAlFinal(campo);
     waitUntil([&] { return campo->clientes().size() == 40 && !campo->cargandoMas(); }, "page 2 is not appended");
+    // The list keeps its height with the rows the page brought (it fell to a few pixels).
+    QCOMPARE(campo->panel()->scrollArea()->height(), 240);
     desplazarAlFinal(campo);
     waitUntil([&] { return campo->clientes().size() == 60 && !campo->cargandoMas(); }, "page 3 is not appended");
     QVERIFY(!campo->hayMasPaginas());
@@ -186,6 +192,76 @@ void TestCampoBusquedaCliente::paginasEnTextoCuentanComoUna()
     desplazarAlFinal(campo);
     QTest::qWait(100);  // a single page: the end asks nothing, nothing to wait for
     QCOMPARE(busquedas().size(), 1);
+}
+
+void TestCampoBusquedaCliente::paginaFallidaAlPie_data()
+{
+    // The failed page's answer (status 0: the connection drops with none) and the hint it is worded with.
+    QTest::addColumn<int>("estado");
+    QTest::addColumn<QByteArray>("cuerpo");
+    QTest::addColumn<QString>("ayuda");
+    QTest::newRow("500") << 500 << QByteArray(R"({"error":"Fallo interno"})")
+                         << u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s;
+    QTest::newRow("sin_lista") << 200 << QByteArray(R"({"clientes":null,"total_pages":3})")
+                               << u"La respuesta del servidor no tiene el formato esperado"_s;
+    QTest::newRow("sin_respuesta") << 0 << QByteArray() << u"Verifica tu conexión e inténtalo de nuevo"_s;
+}
+
+// A further page that failed is said at the foot of the rows, and paging does not stop there:
+// its "Reintentar" asks that same page again, and the pages after it follow.
+void TestCampoBusquedaCliente::paginaFallidaAlPie()
+{
+    QFETCH(int, estado);
+    QFETCH(QByteArray, cuerpo);
+    QFETCH(QString, ayuda);
+    auto fallaLaSegunda = std::make_shared<bool>(true);
+    server->on("GET", kLista, [=](const RecordedRequest &r) {
+        if (*fallaLaSegunda && r.rawQuery.startsWith("page=2&"))
+            return estado ? ScriptedReply::text(estado, cuerpo) : ScriptedReply::dropped();
+        return paginaPedida(r, 3);
+    });
+    abrir();
+    escribir(u"cli"_s);
+    waitUntil([&] { return campo->panel() && campo->panel()->itemCount() == 20; }, "page 1 is not shown");
+    desplazarAlFinal(campo);
+    waitUntil([&] { return campo->panel()->showsFalloPagina() && !textoDe(campo->panel(), u"tituloError"_s).isEmpty(); },
+              "the failed page at the foot");
+    QVERIFY(campo->falloPagina().has_value());
+    QCOMPARE(campo->panel()->itemCount(), 20);
+    QCOMPARE(textoDe(campo->panel(), u"tituloError"_s), u"No se pudieron cargar más resultados"_s);
+    QCOMPARE(textoDe(campo->panel(), u"ayudaError"_s), ayuda);
+    QVERIFY(campo->hayMasPaginas());
+    QCOMPARE(campo->pagina(), 1);
+    // (A dropped connection is asked twice by the network layer itself.)
+    const int pedidas = busquedas().size();
+
+    // Scrolling asks nothing more: the page is asked again only when the user says so.
+    QScrollBar *barra = campo->panel()->scrollArea()->verticalScrollBar();
+    barra->setValue(0);
+    desplazarAlFinal(campo);
+    QTest::qWait(100);  // a while in which nothing may be asked: nothing to wait for
+    QCOMPARE(busquedas().size(), pedidas);
+
+    *fallaLaSegunda = false;
+    pulsar(hijoVisible<AppButton>(campo->panel(), u"reintentarPaginaBusquedaCliente"_s));
+    waitUntil([&] { return campo->clientes().size() == 40 && !campo->cargandoMas(); }, "page 2 is not appended");
+    QVERIFY(busquedas().last().rawQuery.startsWith("page=2&limit=20&search=cli&"));
+    QVERIFY(!campo->panel()->showsFalloPagina());
+    QCOMPARE(json::integer(campo->clientes().at(20), "id_cliente"), 200);
+    waitUntil([&] { return barra->maximum() > barra->value(); }, "page 2's rows do not lengthen the list");
+    desplazarAlFinal(campo);
+    waitUntil([&] { return campo->clientes().size() == 60 && !campo->cargandoMas(); }, "page 3 is not appended");
+    QVERIFY(!campo->hayMasPaginas());
+    if (qEnvironmentVariableIsSet("ORVANE_CAPTURAS_DIR") && estado == 500) {
+        // To look at the foot's failure: ORVANE_CAPTURAS_DIR=/tmp/x build/bin/tst_customers tst_campo_busqueda_cliente
+        *fallaLaSegunda = true;
+        escribir(u"x"_s);
+        waitUntil([&] { return campo->panel() && campo->panel()->itemCount() == 20 && campo->pagina() == 1; }, "a new search");
+        desplazarAlFinal(campo);
+        waitUntil([&] { return campo->panel()->showsFalloPagina(); }, "page 2 fails again");
+        desplazarAlFinal(campo);
+        capturar(window.get(), u"busqueda_cliente_pagina_fallida"_s);
+    }
 }
 
 void TestCampoBusquedaCliente::anchoDelPanel()

@@ -268,7 +268,7 @@ public:
         QTest::keyClicks(campo->campo()->lineEdit(), busqueda);
         AppSearchFooterButton *pie = nullptr;
         QVERIFY(waitUntil([&] {
-            return (pie = hijoVisible<AppSearchFooterButton>(window.get(), QStringLiteral("registrarNuevoCliente")));
+            return (pie = hijoVisible<AppSearchFooterButton>(window.get(), QStringLiteral("pieBusquedaCliente")));
         }, "REGISTRAR NUEVO CLIENTE"));
         pulsar(pie->button());
     }

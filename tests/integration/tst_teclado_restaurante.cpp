@@ -150,7 +150,7 @@ void TestTecladoRestaurante::focoEnterYEscape_data()
         .pregunta = true};
     QTest::newRow("cobrar la mesa") << DialogoConTeclado{.abrir = [](T &t) { cobrarLaMesa(t); },
                                                          .titulo = u"Cobrar mesa"_s,
-                                                         .primerCampo = u"#campoBusquedaCliente"_s,
+                                                         .primerCampo = u"#BusquedaCliente"_s,
                                                          .reabrir = [](T &t) {
                                                              t.pulsarBoton(u"botonCobrar"_s);
                                                              t.pulsarEnDialogo(u"Cobrar igual"_s);

@@ -1,7 +1,8 @@
 // The purchase-return dialog over real HTTP against the stand-in: what it offers per product
 // (two lines of one product summed, earlier returns off), total and partial modes with the
 // stepper, the proportional total, the body for a cash and a credit purchase, the warnings
-// after a return, and earlier returns that cannot be read (said, retried, nothing registrable).
+// after a return, earlier returns that cannot be read (said, retried, nothing registrable), and
+// motives that cannot be read (said in the drop-down's place and read again).
 #include "core/app_state.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
@@ -47,6 +48,7 @@ private Q_SLOTS:
 
     void parcialDeContado();
     void creditoTotalYLecturaFallida();
+    void motivosFallidos();
 
 private:
     QWidget *abrir(const Json &compra, std::optional<bool> *resultado);
@@ -140,6 +142,28 @@ void TestDevolucionCompraModal::creditoTotalYLecturaFallida()
              QByteArray(R"({"id_negocio":1,"id_compra":40,"tipo":"total","motivo_codigo":"1","motivo_descripcion":"",)"
                         R"("reducir_inventario":true,"items":[{"id_producto":101,"cantidad":4},{"id_producto":205,"cantidad":2}]})"));
     QVERIFY(mensajesToast().contains(u"Devolución registrada"_s));
+}
+
+void TestDevolucionCompraModal::motivosFallidos()
+{
+    server->on("GET", u"/api/devoluciones-compra/motivos"_s, ScriptedReply::text(200, "<html>mantenimiento</html>"));
+    server->on("GET", kDeCompra, ScriptedReply::json(200, Json{{"devuelto_por_producto", Json::object()}}));
+    std::optional<bool> resultado;
+    QWidget *c = abrir(kCompraDevuelta, &resultado);
+    QWidget *fallo = nullptr;
+    QVERIFY(waitUntil([&] { return (fallo = hijoVisible(c, u"falloMotivos"_s)) != nullptr; }, "the motives' failure"));
+    QVERIFY(!hijoVisible(c, u"motivoDevolucion"_s));
+    QCOMPARE(textoDe(fallo, u"tituloError"_s), u"No se pudieron cargar los motivos"_s);
+    QCOMPARE(textoDe(fallo, u"ayudaError"_s), u"La respuesta del servidor no tiene el formato esperado"_s);
+
+    server->on("GET", u"/api/devoluciones-compra/motivos"_s,
+               ScriptedReply::json(200, Json{{"motivos", Json::parse(R"([{"codigo": "1", "nombre": "Avería"}])")}}));
+    pulsarListo(hijoVisible<AppButton>(fallo, u"reintentarMotivos"_s));
+    AppDropdownField *motivo = nullptr;
+    QVERIFY(waitUntil([&] { return (motivo = hijoVisible<AppDropdownField>(c, u"motivoDevolucion"_s)) != nullptr; },
+                      "the motives after Reintentar"));
+    QCOMPARE(motivo->shownText(), u"Avería"_s);
+    QVERIFY(!hijoVisible(c, u"falloMotivos"_s));
 }
 
 ORVANE_TEST(TestDevolucionCompraModal)

@@ -10,6 +10,7 @@
 #include "core/clock.h"
 #include "core/navigator.h"
 #include "core/secciones.h"
+#include "kit/app_button.h"
 #include "kit/app_date_field.h"
 #include "kit/app_modal.h"
 #include "kit/form_fields.h"
@@ -444,11 +445,20 @@ void TestReportesScreen::cajeroParaAdministradores()
     _nav->pop();
     asentar();
 
-    // The list cannot be had: every cashier, and nothing else.
+    // The list cannot be had: said in the cashier's place, never as a business whose only choice
+    // is every cashier; "Reintentar" reads it again and offers them.
     server->on("GET", u"/api/usuarios/5"_s, ScriptedReply::json(500, Json{{"error", "x"}}));
     pulsarTarjeta(u"Movimientos de caja"_s);
     QVERIFY(waitUntil([this] { return filtros() != nullptr; }, "the filter dialog"));
-    QCOMPARE(desplegable(u"cajero"_s)->items().size(), 1);
+    QVERIFY(!desplegable(u"cajero"_s));
+    QCOMPARE(textoDe(filtros(), u"tituloError"_s), u"No se pudieron cargar los cajeros"_s);
+    QCOMPARE(textoDe(filtros(), u"ayudaError"_s), u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s);
+    server->on("GET", u"/api/usuarios/5"_s,
+               ScriptedReply::json(200, Json{{"usuarios", Json::array({Json{{"id_usuario", 9}, {"nombre_completo", "Ana Ruiz"}}})},
+                                             {"total", 1}}));
+    pulsar(hijoVisible<AppButton>(filtros(), u"reintentarCajeros"_s));
+    QVERIFY(waitUntil([this] { return desplegable(u"cajero"_s) != nullptr; }, "the cashiers after Reintentar"));
+    QCOMPARE(desplegable(u"cajero"_s)->items().size(), 2);
     pulsar(boton(window.get(), u"Cancelar"_s));
     QVERIFY(waitUntil([this] { return !modalAbierto(window.get()); }, "the dialog closes"));
 

@@ -668,8 +668,42 @@ void TestCuentaMesaScreen::dividirUnirMover()
     }, "move"));
     QCOMPARE(server->requests("POST", u"/api/salon/cuentas/77/mover"_s).first().json(), (Json{{"id_mesa_destino", 5}}));
 
-    // No free table: nothing to choose.
+    // A plan that could not be read is said where the table is chosen, never as no free table;
+    // "Reintentar" reads it again.
     server->on("GET", u"/api/salon/2/mapa"_s, ScriptedReply::json(500, Json::object()));
+    pulsar(screen, u"botonMover"_s);
+    botonDialogo(u"Mover"_s);
+    QVERIFY(waitUntil([this] { return textoDe(modalArriba(), u"tituloError"_s) == u"No se pudieron cargar las mesas"_s; },
+                      "the failure where the table goes"));
+    QCOMPARE(textoDe(modalArriba(), u"ayudaError"_s), u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s);
+    QVERIFY(!hijoVisible(modalArriba(), u"mesaDestino"_s));
+    QVERIFY(ultimoToast() != u"No hay ninguna mesa libre para mover esta cuenta"_s);
+    server->on("GET", u"/api/salon/2/mapa"_s,
+               ScriptedReply::json(200, Json{{"zonas", Json::array({Json{
+                                                {"nombre", "Terraza"},
+                                                {"mesas", Json::array({Json{{"id_mesa", 3}, {"nombre", "3"}},
+                                                                       Json{{"id_mesa", 5}, {"nombre", "5"}}})}}})}}));
+    pulsarListo(hijoVisible<AppButton>(modalArriba(), u"reintentarEleccion"_s));
+    QVERIFY(waitUntil([this] { return hijoVisible(modalArriba(), u"mesaDestino"_s) != nullptr; }, "the tables after Reintentar"));
+    QCOMPARE(modalArriba()->findChild<AppDropdownField *>(u"mesaDestino"_s)->items().size(), 1);
+    QTest::mouseClick(botonDialogo(u"Cancelar"_s), Qt::LeftButton);
+    QVERIFY(waitUntil([this] { return !modalArriba(); }, "closes"));
+
+    // The same for the accounts a merge is chosen from.
+    server->on("GET", u"/api/salon/2/cuentas"_s, ScriptedReply::json(503, Json::object()));
+    pulsar(screen, u"botonUnir"_s);
+    botonDialogo(u"Unir"_s);
+    QVERIFY(waitUntil([this] {
+        return textoDe(modalArriba(), u"tituloError"_s) == u"No se pudieron cargar las cuentas abiertas"_s;
+    }, "the failure where the account goes"));
+    QVERIFY(!hijoVisible(modalArriba(), u"cuentaOrigen"_s));
+    QTest::mouseClick(botonDialogo(u"Cancelar"_s), Qt::LeftButton);
+    QVERIFY(waitUntil([this] { return !modalArriba(); }, "closes"));
+
+    // No free table at all: nothing to choose.
+    server->on("GET", u"/api/salon/2/mapa"_s,
+               ScriptedReply::json(200, Json{{"zonas", Json::array({Json{{"nombre", "Terraza"},
+                                                                        {"mesas", Json::array({Json{{"id_mesa", 3}, {"nombre", "3"}}})}}})}}));
     pulsar(screen, u"botonMover"_s);
     QVERIFY(waitUntil([] { return ultimoToast() == u"No hay ninguna mesa libre para mover esta cuenta"_s; }, "none"));
 }

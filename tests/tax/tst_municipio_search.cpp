@@ -1,10 +1,15 @@
-// The municipality search over real HTTP: what it asks the server and what it makes of the answer.
+// The municipality search over real HTTP: what it asks the server and what it makes of the answer,
+// and the field that shows it: a failed search is said as such, never "no such municipality".
+#include "kit/app_button.h"
+#include "support/buscar.h"
 #include "support/entorno.h"
 #include "support/stand_in_service.h"
 #include "support/test_registry.h"
+#include "tax/municipio_search_field.h"
 #include "tax/tarifas_ica_service.h"
 
 #include <QtTest/QtTest>
+#include <QtWidgets/QLineEdit>
 #include <qcoro/qcorotask.h>
 
 #include <memory>
@@ -20,12 +25,13 @@ const Json kCaliBusqueda{{"codigo", "76001"}, {"municipio", "Cali"}, {"departame
 class TestMunicipioSearch : public QObject, protected EntornoPrueba {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { prepararEntorno({.token = u"a1"_s}); }
+    void init() { prepararEntorno({.token = u"a1"_s, .ventana = {1024, 720}, .mostrar = true}); }
     void cleanup() { soltarEntorno(); }
     void consulta_data();
     void consulta();
     void respuestas_data();
     void respuestas();
+    void busquedaFallida();
 };
 
 void TestMunicipioSearch::consulta_data()
@@ -77,6 +83,29 @@ void TestMunicipioSearch::respuestas()
     const Resultado<QList<Json>> r = QCoro::waitFor(TarifasIcaService::fetchMunicipios(u"cali"_s));
     QCOMPARE(r.ok(), leida);
     QCOMPARE(r.valorO({}), items);
+}
+
+// A search that failed says so in the panel with the hint for its kind, and its "Reintentar"
+// asks again for the same text.
+void TestMunicipioSearch::busquedaFallida()
+{
+    server->on("GET", u"/api/config/municipios"_s, ScriptedReply::json(500, Json{{"error", "Fallo interno"}}));
+    auto *campo = new MunicipioSearchField([](const Json &) {}, u"MUNICIPIO"_s, {}, window.get());
+    campo->setGeometry(40, 40, 360, 80);
+    campo->show();
+    QTest::keyClicks(campo->campo()->lineEdit(), u"cali"_s);
+    QVERIFY(waitUntil([campo] { return campo->panel() && !campo->buscando() && campo->panel()->isVisible(); },
+                      "the panel after the search"));
+    QVERIFY(campo->panel()->showsFallo());
+    QVERIFY(!campo->panel()->showsEmptyText());
+    QCOMPARE(textoDe(campo->panel(), u"tituloError"_s), u"No se pudo buscar"_s);
+    QCOMPARE(textoDe(campo->panel(), u"ayudaError"_s), u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s);
+
+    server->on("GET", u"/api/config/municipios"_s, ScriptedReply::json(200, Json{{"items", Json::array({kCaliBusqueda})}}));
+    pulsar(hijoVisible<AppButton>(campo->panel(), u"reintentarMunicipios"_s));
+    QVERIFY(waitUntil([campo] { return campo->panel() && campo->panel()->itemCount() == 1; }, "Cali after Reintentar"));
+    QVERIFY(!campo->panel()->showsFallo());
+    QCOMPARE(server->requests("GET", u"/api/config/municipios"_s).last().rawQuery, QByteArray("limite=30&q=cali"));
 }
 
 ORVANE_TEST(TestMunicipioSearch)

@@ -2,7 +2,8 @@
 // and whether INC is offered, by the sale's lines; the collection method proposed by the sale's
 // payment, and forced for a credit sale; the bodies it sends (a decimal quantity, a value typed
 // with its thousands separator); lines left out of the body and of the total; adding and removing
-// lines; and the messages of a refused and of a registered note.
+// lines; the messages of a refused and of a registered note; and correction concepts that could
+// not be read, said in the drop-down's place and read again.
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "support/buscar.h"
@@ -70,6 +71,7 @@ private Q_SLOTS:
     void cargos_data();
     void cargos();
     void lineasYMensajes();
+    void conceptosFallidos();
 
 private:
     QWidget *abrir(const Json &venta, std::optional<bool> *resultado);
@@ -211,6 +213,29 @@ void TestNotaDebitoModal::lineasYMensajes()
     QCOMPARE(enviadas.last().body,
              QByteArray(R"({"id_negocio":2,"id_venta":77,"motivo_codigo":"4","motivo_descripcion":"","metodo_cobro":"cxc",)"
                         R"("items":[{"concepto":"Flete","cantidad":1,"valor_total":30000,"tributo":"IVA","iva_rate":0.05}]})"));
+}
+
+// Concepts that could not be read are said where the drop-down goes, never as an empty list; its
+// "Reintentar" reads them and brings the drop-down.
+void TestNotaDebitoModal::conceptosFallidos()
+{
+    server->on("GET", u"/api/notas-debito/motivos"_s, ScriptedReply::json(500, Json{{"error", "Fallo interno"}}));
+    std::optional<bool> resultado;
+    QWidget *cuerpo = abrir(ventaDeCargo("Efectivo", "Contado", Json::array({"IVA"})), &resultado);
+    QVERIFY(!hijoVisible(cuerpo, u"motivoNota"_s));
+    QWidget *fallo = hijoVisible(cuerpo, u"falloMotivos"_s);
+    QVERIFY(fallo);
+    QCOMPARE(textoDe(fallo, u"tituloError"_s), u"No se pudieron cargar los conceptos"_s);
+    QCOMPARE(textoDe(fallo, u"ayudaError"_s), u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s);
+
+    server->on("GET", u"/api/notas-debito/motivos"_s,
+               ScriptedReply::json(200, Json{{"motivos", Json::parse(R"([{"codigo": "4", "nombre": "Otros"}])")}}));
+    pulsarListo(hijoVisible<AppButton>(fallo, u"reintentarMotivos"_s));
+    AppDropdownField *motivo = nullptr;
+    QVERIFY(waitUntil([&] { return (motivo = hijoVisible<AppDropdownField>(cuerpo, u"motivoNota"_s)) != nullptr; },
+                      "the concepts after Reintentar"));
+    QCOMPARE(motivo->shownText(), u"Otros"_s);
+    QVERIFY(!hijoVisible(cuerpo, u"falloMotivos"_s));
 }
 
 ORVANE_TEST(TestNotaDebitoModal)

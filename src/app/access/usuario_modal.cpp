@@ -16,7 +16,7 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/theme_controller.h"
 #include "kit/theme/metrics.h"
-#include "commerce/empleado_service.h"
+#include "commerce/selector_empleados.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QPainter>
@@ -48,14 +48,11 @@ struct EmpleadoVinculable {
     QString cargo;  // empty: none
 };
 
-// The employees of a list answer that have no account yet (and an integer id).
-QList<EmpleadoVinculable> vinculables(const Json &respuesta)
+// The employees of a list that have no account yet (and an integer id).
+QList<EmpleadoVinculable> vinculables(const Json &empleados)
 {
     QList<EmpleadoVinculable> salida;
-    const Json *lista = json::find(respuesta, "empleados");
-    if (!lista || !lista->is_array())
-        return salida;
-    for (const Json &e : *lista) {
+    for (const Json &e : empleados) {
         const auto id = json::intId(e, "id_empleado");
         if (!e.is_object() || !id || json::isTrue(e, "tiene_acceso"))
             continue;
@@ -122,6 +119,7 @@ struct DialogoCuenta {
     QPointer<QWidget> body;
     QPointer<AppTextField> nombre, username, password;
     QPointer<AppDropdownField> empleado, rol;
+    QPointer<SelectorEmpleados> lugarEmpleado;  // holds the link drop-down, or the failure to read the staff
     QPointer<OrvaneLabel> tituloActiva, detalleActiva;
     QList<EmpleadoVinculable> empleados;
     bool empleadosPedidos = false;
@@ -148,20 +146,13 @@ void mostrarActiva(DialogoCuenta &d)
 // The one employee load of an opening: the active employees, 200 at most, those without an account.
 QCoro::Task<> cargarEmpleados(std::shared_ptr<DialogoCuenta> d)
 {
-    if (d->empleadosPedidos || !d->state)
+    if (d->empleadosPedidos || !d->state || !d->lugarEmpleado)
         co_return;
     d->empleadosPedidos = true;
-    const std::optional<qint64> idNegocio = d->state->read<AuthNotifier>().idNegocio();
-    if (!idNegocio)
+    if (!d->state->read<AuthNotifier>().idNegocio())
         co_return;
-    EmpleadoService::Consulta consulta;
-    const Resultado<Json> r = co_await EmpleadoService::fetchEmpleados(*idNegocio, u"ACTIVOS"_s, 200, consulta);
     // An answer after the dialog closed touches nothing.
-    if (!d->body || !r)
-        co_return;
-    d->empleados = vinculables(r.valor());
-    if (d->empleado)
-        d->empleado->setItems(itemsEmpleados(d->empleados));
+    co_await d->lugarEmpleado->leer();
 }
 
 void elegirEmpleado(DialogoCuenta &d, const QVariant &valor)
@@ -196,7 +187,17 @@ QWidget *construirCuerpo(const std::shared_ptr<DialogoCuenta> &d)
                                                    elegirEmpleado(*dd, v);
                                            });
         d->empleado->setObjectName(u"DropdownEmpleado"_s);
-        vinculo = d->empleado;
+        const qint64 negocio = d->state ? d->state->read<AuthNotifier>().idNegocio().value_or(0) : 0;
+        d->lugarEmpleado = new SelectorEmpleados(negocio, {}, [debil](const Json &lista) -> QWidget * {
+            const auto dd = debil.lock();
+            if (!dd)
+                return nullptr;
+            dd->empleados = vinculables(lista);
+            dd->empleado->setItems(itemsEmpleados(dd->empleados));
+            return dd->empleado;
+        });
+        d->lugarEmpleado->mostrar(d->empleado);
+        vinculo = d->lugarEmpleado;
     } else if (!editando) {
         vinculo = new TarjetaVinculo(*f.empleado);
     }
@@ -391,6 +392,6 @@ void UsuarioModal::show(QWidget *context, OnSaved onSaved, AppState &state, QLis
                                   std::move(o)),
                    body, [d](const QVariant &) {});
     // The link drop-down's employees: one load for this opening.
-    if (d->empleado)
+    if (d->lugarEmpleado)
         QCoro::connect(cargarEmpleados(d), body, [] {});
 }

@@ -79,6 +79,7 @@ QString textoSnack(const std::optional<QString> &mensaje, bool exito)
 // =========================================================================================
 
 #include "commerce/sede_provider.h"
+#include "commerce/selector_sede.h"
 #include "commerce/caja_provider.h"
 #include "commerce/caja_service.h"
 #include "kit/app_button.h"
@@ -89,8 +90,8 @@ QString textoSnack(const std::optional<QString> &mensaje, bool exito)
 #include "kit/format/moneda.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
-#include "kit/layout_builder.h"
 #include "kit/sigue_en_pantalla.h"
+#include "kit/layout_builder.h"
 #include "kit/solicitud.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
@@ -199,31 +200,16 @@ QCoro::Task<> confirmarApertura(QPointer<QWidget> context, QPointer<QWidget> bod
                                std::move(opciones));
 }
 
-QCoro::Task<> abrirCajaImpl(QPointer<QWidget> context, QPointer<AppState> state)
+// The site of the shift, as the sites are: a choice for who may pick one, its name for who may
+// not, nothing in a business of one site. The site shown is the one the opening names.
+QWidget *sedeDelTurno(AppState &state, const std::shared_ptr<Apertura> &datos, const SedeState &sedes)
 {
-    if (!context || !state)
-        co_return;
-    state->read<SedeNotifier>().releerSiFallo();
-    // Without a suggestion the base starts empty, with the default subtitle.
-    const Resultado<BaseSugerida> leida = co_await CajaService::baseSugerida(state->read<AuthNotifier>().idNegocio().value_or(0));
-    const BaseSugerida sugerida = leida.valorO(BaseSugerida());
-    if (!sigueEnPantalla(context) || !state)
-        co_return;
-
-    auto datos = std::make_shared<Apertura>();
-    datos->multisede = state->read<EsMultisedeProvider>().value();
-    const bool puedeElegir = state->read<PuedeElegirSedeProvider>().value();
-    const SedeState &sedes = state->read<SedeNotifier>().state();
+    datos->multisede = sedes.multisede;
     const QList<Json> activas = sedes.activas();
-    datos->sede = caja_acciones::sedeInicial(state->read<SedeUsuarioProvider>().value(), activas);
-    const QString nombreSede = sedes.nombreSede(datos->sede ? Json(*datos->sede) : Json());
-
-    auto *body = new QWidget;
-    body->setObjectName(u"abrirCaja"_s);
-    auto *col = new QVBoxLayout(body);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(Metrics::kGapRowLoose);
-    if (datos->multisede && puedeElegir) {
+    datos->sede = caja_acciones::sedeInicial(state.read<SedeUsuarioProvider>().value(), activas);
+    if (!datos->multisede)
+        return nullptr;
+    if (state.read<PuedeElegirSedeProvider>().value()) {
         AppDropdownItems items;
         for (const Json &s : activas)
             if (const auto id = json::intId(s, "id_sede"))
@@ -240,18 +226,40 @@ QCoro::Task<> abrirCajaImpl(QPointer<QWidget> context, QPointer<AppState> state)
         });
         *campo = dropdown;
         dropdown->setObjectName(u"sedeDelTurno"_s);
-        col->addWidget(dropdown);
-    } else if (datos->multisede) {
-        auto *fila = new QWidget;
-        auto *h = new QHBoxLayout(fila);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(Metrics::kGapInline);
-        h->addWidget(new GlyphIcon(regularGlyph(kIcSede), 16, &OrvaneColors::text2));
-        auto *texto = new OrvaneLabel(u"Sede del turno: "_s + nombreSede, AppType::bodyMuted());
-        texto->setObjectName(u"sedeDelTurno"_s);
-        h->addWidget(texto, 1);
-        col->addWidget(fila);
+        return dropdown;
     }
+    const QString nombreSede = sedes.nombreSede(datos->sede ? Json(*datos->sede) : Json());
+    auto *fila = new QWidget;
+    auto *h = new QHBoxLayout(fila);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(Metrics::kGapInline);
+    h->addWidget(new GlyphIcon(regularGlyph(kIcSede), 16, &OrvaneColors::text2));
+    auto *texto = new OrvaneLabel(u"Sede del turno: "_s + nombreSede, AppType::bodyMuted());
+    texto->setObjectName(u"sedeDelTurno"_s);
+    h->addWidget(texto, 1);
+    return fila;
+}
+
+QCoro::Task<> abrirCajaImpl(QPointer<QWidget> context, QPointer<AppState> state)
+{
+    if (!context || !state)
+        co_return;
+    // Without a suggestion the base starts empty, with the default subtitle.
+    const Resultado<BaseSugerida> leida = co_await CajaService::baseSugerida(state->read<AuthNotifier>().idNegocio().value_or(0));
+    const BaseSugerida sugerida = leida.valorO(BaseSugerida());
+    if (!sigueEnPantalla(context) || !state)
+        co_return;
+
+    auto datos = std::make_shared<Apertura>();
+    auto *body = new QWidget;
+    body->setObjectName(u"abrirCaja"_s);
+    auto *col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(Metrics::kGapRowLoose);
+    AppState *estado = state.data();
+    col->addWidget(new SelectorSede(*state, [estado, datos](const SedeState &sedes) {
+        return sedeDelTurno(*estado, datos, sedes);
+    }));
     datos->base = campoDinero(u"BASE INICIAL"_s, caja_acciones::textoBaseSugerida(sugerida.monto));
     datos->base->setObjectName(u"baseInicial"_s);
     col->addWidget(datos->base);

@@ -130,6 +130,19 @@ QCoro::Task<Resultado<Json>> EmpleadoService::fetchEmpleados(qint64 idNegocio, Q
     co_return resultado::objeto(respuesta, {});
 }
 
+QCoro::Task<Resultado<Json>> EmpleadoService::fetchActivos(qint64 idNegocio, QString sortBy)
+{
+    Consulta consulta;
+    consulta.sortBy = std::move(sortBy);
+    const Resultado<Json> r = co_await fetchEmpleados(idNegocio, u"ACTIVOS"_s, 200, std::move(consulta));
+    if (!r)
+        co_return r;
+    const Json *lista = json::find(r.valor(), "empleados");
+    if (!lista || !lista->is_array())
+        co_return Resultado<Json>::ilegible(r.status());
+    co_return Resultado<Json>::exito(*lista, {}, Json::object(), r.status());
+}
+
 QCoro::Task<Resultado<PaginaEmpleados>> EmpleadoService::fetchPagina(qint64 idNegocio, QString estado, int limite,
                                                                      Consulta consulta, FilaDeRegistro fila)
 {

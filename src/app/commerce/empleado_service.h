@@ -65,6 +65,11 @@ public:
     // "TODOS", "ACTIVOS" or "INACTIVOS", empty: not sent.
     static QCoro::Task<Resultado<Json>> fetchEmpleados(qint64 idNegocio, QString estado, int limite,
                                                        Consulta consulta);
+    // The active employees a picker offers (a waiter, a delivery person, a technician, an account's
+    // link): the first 200 of fetchEmpleados with `sortBy` (empty: not sent), as the answer's
+    // `empleados` list. An answer without that list cannot be read: staff that could not be had
+    // is never a business without staff.
+    static QCoro::Task<Resultado<Json>> fetchActivos(qint64 idNegocio, QString sortBy = {});
     // The same read as a page of the register, on the thread pool. With `fila`, each record is
     // handed to it as soon as it is read (and checked) and only what it gives is kept (the
     // register's typed rows, filas_de_pagina.h): a long page never stands whole in memory.

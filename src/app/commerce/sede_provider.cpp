@@ -53,6 +53,7 @@ QCoro::Task<> SedeNotifier::cargar(qint64 idNegocio)
     const auto fallida = [this](FalloLectura fallo) {
         SedeState igual = state();
         igual.fallo = std::move(fallo);
+        igual.releyendo = false;
         publicar(std::move(igual));
     };
     if (!answer) {
@@ -76,8 +77,12 @@ QCoro::Task<> SedeNotifier::cargar(qint64 idNegocio)
 void SedeNotifier::releerSiFallo()
 {
     const std::optional<qint64> negocio = appState().read<AuthNotifier>().idNegocio();
-    if (state().fallo && negocio)
-        QCoro::connect(cargar(*negocio), this, [] {});
+    if (!state().fallo || state().releyendo || !negocio)
+        return;
+    SedeState marcado = state();
+    marcado.releyendo = true;
+    publicar(std::move(marcado));
+    QCoro::connect(cargar(*negocio), this, [] {});
 }
 
 EsMultisedeProvider::EsMultisedeProvider(AppState &state)

@@ -23,6 +23,8 @@ struct ORVANE_APP_EXPORT SedeState {
     // The last load failed. Before any answer was applied the sites are unknown, which is not
     // the same as having none.
     std::optional<FalloLectura> fallo;
+    // Sites whose read failed are being read again (releerSiFallo).
+    bool releyendo = false;
 
     // No answer was ever applied and the last load failed: the sites are unknown, not none.
     bool desconocidas() const { return !cargado && fallo; }
@@ -46,8 +48,8 @@ public:
     QCoro::Task<> cargar(qint64 idNegocio);
 
     // For a picker about to offer the sites: when the last load failed, reads them again for the
-    // session's business (a failure is never kept as the answer; the pickers that follow the
-    // sites take the answer as it comes, the others at their next opening). Nothing otherwise.
+    // session's business (a failure is never kept as the answer), marked `releyendo` until the
+    // answer. Nothing otherwise, nor while such a read is under way.
     void releerSiFallo();
 };
 

@@ -1,6 +1,7 @@
 #include "contrato_form_screen.h"
 
 #include "commerce/sede_provider.h"
+#include "commerce/selector_sede.h"
 #include "commerce/carrito.h"
 #include "commerce/documento_comercial.h"
 #include "commerce/editor_documento.h"
@@ -199,7 +200,6 @@ ContratoFormScreen::ContratoFormScreen(AppState &state, std::optional<Json> cont
     _editor->setGuardable(_modo != Modo::cerrada);
 
     connect(&_state.read<SedeNotifier>(), &Provider::changed, this, &ContratoFormScreen::redibujarSede);
-    _state.read<SedeNotifier>().releerSiFallo();
     QCoro::connect(_editor->cargarDatos(), this, [] {});
     // The e-invoicing configuration is read once, after the first frame.
     QTimer::singleShot(0, this, [self] {
@@ -299,6 +299,8 @@ QWidget *ContratoFormScreen::vigenciaYCorte()
     auto *sedes = new QWidget;
     _sedeCapa = new QVBoxLayout(sedes);
     _sedeCapa->setContentsMargins(0, 0, 0, 0);
+    // The drop-down follows the sites itself; sites that could not be read say so in its place.
+    _sedeCapa->addWidget(new SelectorSede(_state));
 
     auto *w = new QWidget;
     using namespace Layouting;

@@ -382,6 +382,21 @@ QString AjusteController::nombreSede(std::optional<qint64> id) const
     return u"seleccionada"_s;
 }
 
+void AjusteController::seguirSedes(const SedeState &sedes)
+{
+    const bool eraMultisede = _multisede;
+    _multisede = sedes.multisede;
+    _sedes = sedes.activas();
+    if (_multisede == eraMultisede)
+        return;
+    std::optional<qint64> sede = _state.read<SedeUsuarioProvider>().value();
+    if (!sede && !_sedes.isEmpty())
+        sede = json::intId(_sedes.first(), "id_sede");
+    // Even the site already named reads its stock: the lines so far hold the business's.
+    _sede.reset();
+    QCoro::connect(cambiarSede(sede), this, [] {});
+}
+
 QCoro::Task<> AjusteController::cambiarSede(std::optional<qint64> idSede)
 {
     if (idSede == _sede)

@@ -26,6 +26,7 @@
 #include <optional>
 
 class AppState;
+struct SedeState;
 class QTimer;
 class QWidget;
 
@@ -99,6 +100,10 @@ public:
     void alternarTipo(qint64 idProducto);
     void cambiarModo(AjusteModo modo);
     QCoro::Task<> cambiarSede(std::optional<qint64> idSede);
+    // The sites as they are now: the dialog may learn them after it opened, when their read had
+    // failed. A business found to have several sites takes the user's site (else the first
+    // active one) as the one affected, and the lines so far the stock there.
+    void seguirSedes(const SedeState &sedes);
     // True when there is nothing to lose, or the user agrees to discard the lines.
     QCoro::Task<bool> confirmarDescarte();
     // The whole submission: the checks, the negative-stock question, the request and its toast.

@@ -1,6 +1,7 @@
 #include "ajuste_inventario_modal.h"
 
 #include "commerce/sede_provider.h"
+#include "commerce/selector_sede.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "inventory/ajuste_controller.h"
@@ -314,7 +315,7 @@ AjusteInventarioModal::AjusteInventarioModal(AppState &state, qint64 idNegocio, 
     const QPointer<AjusteInventarioModal> self(this);
 
     Row filaCabecera{};
-    for (const Item &i : camposCabecera())
+    for (const Item &i : camposCabecera(state))
         filaCabecera.add(i);
     filaCabecera.spacing(Metrics::kGapRow);
     _observaciones = new AppTextField(u"OBSERVACIONES (opcional)"_s,
@@ -335,7 +336,8 @@ AjusteInventarioModal::AjusteInventarioModal(AppState &state, qint64 idNegocio, 
     _aplicar = AppButton::primary(textoAplicar(0), {.icon = kIconoAplicar, .onPressedAsync = [this] { return aplicar(); }});
     _aplicar->setObjectName(u"aplicarAjuste"_s);
 
-    Column{filaCabecera, _observaciones, new Divider, _buscar, _panelResultados, _tabla, _vacio, barra}
+    Column{new SelectorSede(state), filaCabecera, _observaciones, new Divider, _buscar, _panelResultados, _tabla, _vacio,
+           barra}
         .spacing(Metrics::kGapRowLoose)
         .attachTo(this);
 
@@ -357,37 +359,52 @@ AjusteInventarioModal::AjusteInventarioModal(AppState &state, qint64 idNegocio, 
     refrescar();
 }
 
+// The site affected, as the sites are: a drop-down in a business of several sites (with the
+// spinner that stands for it while another site's stock is read), nothing otherwise.
+QWidget *AjusteInventarioModal::campoSede(const SedeState &sedes)
+{
+    _c->seguirSedes(sedes);
+    if (!_c->multisede())
+        return nullptr;
+    const QPointer<AjusteInventarioModal> self(this);
+    AppDropdownItems items;
+    for (const Json &s : _c->sedesActivas())
+        if (const auto id = json::intId(s, "id_sede"))
+            items.append({QVariant(*id), json::str(s, "nombre")});
+    _sede = new AppDropdownField(u"SEDE AFECTADA"_s, _c->sede() ? QVariant(*_c->sede()) : QVariant(), items,
+                                 [self](const QVariant &v) {
+                                     if (!self)
+                                         return;
+                                     bool ok = false;
+                                     const qint64 id = v.toLongLong(&ok);
+                                     QCoro::connect(self->_c->cambiarSede(ok ? std::optional(id) : std::nullopt),
+                                                    self.data(), [] {});
+                                 },
+                                 {.enabled = _c->puedeElegirSede()});
+    _sede->setObjectName(u"sedeAfectada"_s);
+    auto *cargando = new QWidget;
+    auto *caja = Row{new AppLoader(18, std::nullopt, 0), st}.margins({Metrics::kFieldPaddingX, 0, 0, 0}).emerge();
+    caja->setObjectName(u"cargandoStockSede"_s);
+    caja->setFixedHeight(Metrics::kFieldHeight);
+    Column{etiquetaCampo(u"SEDE AFECTADA"_s), caja}.spacing(Metrics::kGapLabel).attachTo(cargando);
+    cargando->hide();
+    _sedeCargando = cargando;
+    QWidget *campo = Column{_sede.data(), cargando}.spacing(0).emerge();
+    refrescarSede();
+    return campo;
+}
+
 // Site, mode and motive, for one row.
-QList<Item> AjusteInventarioModal::camposCabecera()
+QList<Item> AjusteInventarioModal::camposCabecera(AppState &state)
 {
     const QPointer<AjusteInventarioModal> self(this);
     QList<Item> cabecera;
-    if (_c->multisede()) {
-        AppDropdownItems sedes;
-        for (const Json &s : _c->sedesActivas())
-            if (const auto id = json::intId(s, "id_sede"))
-                sedes.append({QVariant(*id), json::str(s, "nombre")});
-        _sede = new AppDropdownField(u"SEDE AFECTADA"_s, _c->sede() ? QVariant(*_c->sede()) : QVariant(), sedes,
-                                     [self](const QVariant &v) {
-                                         if (!self)
-                                             return;
-                                         bool ok = false;
-                                         const qint64 id = v.toLongLong(&ok);
-                                         QCoro::connect(self->_c->cambiarSede(ok ? std::optional(id) : std::nullopt),
-                                                        self.data(), [] {});
-                                     },
-                                     {.enabled = _c->puedeElegirSede()});
-        _sede->setObjectName(u"sedeAfectada"_s);
-        auto *cargando = new QWidget;
-        auto *caja = Row{new AppLoader(18, std::nullopt, 0), st}.margins({Metrics::kFieldPaddingX, 0, 0, 0}).emerge();
-        caja->setObjectName(u"cargandoStockSede"_s);
-        caja->setFixedHeight(Metrics::kFieldHeight);
-        Column{etiquetaCampo(u"SEDE AFECTADA"_s), caja}.spacing(Metrics::kGapLabel).attachTo(cargando);
-        cargando->hide();
-        _sedeCargando = cargando;
-        _campoSede = Column{_sede, cargando}.spacing(0).emerge();
-        cabecera.append(grow(_campoSede, 3));
-    }
+    // Its failure, too tall for a row it shares with the mode and the motive, is said across the
+    // dialog above the row.
+    cabecera.append(grow(new SelectorSede(
+                             state, [self](const SedeState &sedes) { return self ? self->campoSede(sedes) : nullptr; },
+                             SelectorSede::Fallo::aparte),
+                         3));
     _modo = new AppSegmented({{QVariant(int(AjusteModo::conteo)), u"Conteo físico"_s, {}},
                               {QVariant(int(AjusteModo::movimiento)), u"Movimiento +/-"_s, {}}},
                              QVariant(int(_c->modo())), [self](const QVariant &v) {
@@ -736,7 +753,6 @@ QCoro::Task<std::optional<bool>> AjusteInventarioModal::show(QWidget *contexto, 
     const std::optional<qint64> idNegocio = state.read<AuthNotifier>().idNegocio();
     if (!idNegocio)
         co_return std::nullopt;
-    state.read<SedeNotifier>().releerSiFallo();
     auto *cuerpo = new AjusteInventarioModal(state, *idNegocio);
     const QPointer<AjusteInventarioModal> guardia(cuerpo);
     AppModalOptions o;

@@ -26,6 +26,7 @@ class ListaFilas;
 class OrvaneLabel;
 class QScrollArea;
 class QVBoxLayout;
+struct SedeState;
 namespace Layouting {
 class Item;
 }
@@ -58,7 +59,8 @@ protected:
 
 private:
     // The parts of the dialog, built in this order by the constructor.
-    QList<Layouting::Item> camposCabecera();
+    QList<Layouting::Item> camposCabecera(AppState &state);
+    QWidget *campoSede(const SedeState &sedes);
     void construirBusqueda();
     void construirTablaLineas();
     QWidget *barraTotales();
@@ -74,9 +76,9 @@ private:
     QCoro::Task<> cancelar();
 
     AjusteController *_c;
-    QWidget *_campoSede = nullptr;
-    AppDropdownField *_sede = nullptr;
-    QWidget *_sedeCargando = nullptr;
+    // The site's drop-down and the spinner in its stead, while a business of several sites shows them.
+    QPointer<AppDropdownField> _sede;
+    QPointer<QWidget> _sedeCargando;
     AppSegmented *_modo;
     AppTextField *_motivo;
     AppTextField *_observaciones;

@@ -1,6 +1,7 @@
 #include "ajuste_inventario_screen.h"
 
 #include "commerce/sede_provider.h"
+#include "commerce/selector_sede.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "inventory/ajuste_detalle_modal.h"
@@ -182,7 +183,8 @@ AjusteInventarioScreen::AjusteInventarioScreen(AppState &state, QWidget *parent)
             QCoro::connect(self->abrirDetalle(self->registros()[qsizetype(i)].idAjuste), self.data(), [] {});
     });
     connect(&state.read<SedeNotifier>(), &Provider::changed, this, &AjusteInventarioScreen::seguirSedes);
-    state.read<SedeNotifier>().releerSiFallo();
+    // The site filter is one of the pills; sites that could not be read say so under the search.
+    setBajoBusqueda(new SelectorSede(state));
     connect(&state.read<EsMultisedeProvider>(), &Provider::changed, this, &AjusteInventarioScreen::seguirSedes);
     _multisede = state.read<EsMultisedeProvider>().value();
     cambiarColumnas(columnas(_multisede));

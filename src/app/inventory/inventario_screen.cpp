@@ -1,6 +1,7 @@
 #include "inventario_screen.h"
 
 #include "commerce/sede_provider.h"
+#include "commerce/selector_sede.h"
 #include "core/app_state.h"
 #include "inventory/kardex_view.h"
 #include "inventory/traslado_modal.h"
@@ -77,16 +78,11 @@ InventarioScreen::Tipo InventarioScreen::tipo()
 InventarioScreen::InventarioScreen(AppState &state, QWidget *parent)
     : ListaTipada(state, tipo(), parent, Inicio::porLaPantalla)
     , _state(state)
-    , _chips(new QWidget)
-    , _filaChips(new QHBoxLayout(_chips))
+    , _lugarSede(new SelectorSede(state, [this](const SedeState &sedes) { return chipsSede(sedes); }))
 {
     setObjectName(u"inventario"_s);
-    _chips->setObjectName(u"chipsSede"_s);
-    _filaChips->setContentsMargins(0, 0, 0, 0);
-    _filaChips->setSpacing(Metrics::kGapInline);
-    setBajoBusqueda(_chips);
+    setBajoBusqueda(_lugarSede);
     connect(&state.read<SedeNotifier>(), &Provider::changed, this, &InventarioScreen::seguirSedes);
-    state.read<SedeNotifier>().releerSiFallo();
     connect(&state.read<EsMultisedeProvider>(), &Provider::changed, this, &InventarioScreen::seguirSedes);
     _multisede = state.read<EsMultisedeProvider>().value();
     cambiarColumnas(columnas(_multisede));
@@ -184,29 +180,28 @@ void InventarioScreen::seguirSedes()
     } else {
         setAcciones({});
     }
-    construirChips();
+    _lugarSede->reconstruir();
 }
 
-void InventarioScreen::construirChips()
+QWidget *InventarioScreen::chipsSede(const SedeState &sedes)
 {
-    while (QLayoutItem *item = _filaChips->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
-    _chips->setVisible(_multisede);
-    if (!_multisede)
-        return;
-    _filaChips->addWidget(new GlyphIcon(kIconoSede, 16, &OrvaneColors::text3));
-    _filaChips->addWidget(new OrvaneLabel(u"SEDE:"_s, AppType::labelMuted()));
+    if (!sedes.multisede)
+        return nullptr;
+    auto *chips = new QWidget;
+    chips->setObjectName(u"chipsSede"_s);
+    auto *fila = new QHBoxLayout(chips);
+    fila->setContentsMargins(0, 0, 0, 0);
+    fila->setSpacing(Metrics::kGapInline);
+    fila->addWidget(new GlyphIcon(kIconoSede, 16, &OrvaneColors::text3));
+    fila->addWidget(new OrvaneLabel(u"SEDE:"_s, AppType::labelMuted()));
     const QPointer<InventarioScreen> self(this);
     auto *todas = new ChipEleccion(u"Todas"_s, !_sede, [self] {
         if (self)
             self->elegirSede(std::nullopt);
     });
     todas->setObjectName(u"chipSedeTodas"_s);
-    _filaChips->addWidget(todas);
-    for (const Json &s : _state.read<SedeNotifier>().state().activas()) {
+    fila->addWidget(todas);
+    for (const Json &s : sedes.activas()) {
         const auto id = json::intId(s, "id_sede");
         if (!id)
             continue;
@@ -215,15 +210,16 @@ void InventarioScreen::construirChips()
                 self->elegirSede(id);
         });
         chip->setObjectName(u"chipSede"_s + QString::number(*id));
-        _filaChips->addWidget(chip);
+        fila->addWidget(chip);
     }
-    _filaChips->addStretch(1);
+    fila->addStretch(1);
+    return chips;
 }
 
 void InventarioScreen::elegirSede(std::optional<qint64> sede)
 {
     _sede = sede;
-    construirChips();
+    _lugarSede->reconstruir();
     // The site only changes what the STOCK column shows: the page stays.
     recargar();
 }

@@ -12,7 +12,8 @@
 #include <optional>
 
 class AppState;
-class QHBoxLayout;
+class SelectorSede;
+struct SedeState;
 
 class ORVANE_APP_EXPORT InventarioScreen : public ListaTipada<ProductoInventario, ResumenInventario> {
     Q_OBJECT
@@ -37,11 +38,12 @@ private:
     QCoro::Task<Resultado<PaginaInventario>> cargar(ConsultaLista consulta);
     QList<listas::Columna<ProductoInventario>> columnas(bool multisede);
     void seguirSedes();
-    void construirChips();
+    // The site chips under the search: "Todas" and each active site, the chosen one marked;
+    // nothing in a business of one site.
+    QWidget *chipsSede(const SedeState &sedes);
 
     AppState &_state;
     std::optional<qint64> _sede;
     bool _multisede = false;
-    QWidget *_chips;
-    QHBoxLayout *_filaChips;
+    SelectorSede *_lugarSede;
 };

@@ -18,6 +18,11 @@ constexpr int kSeparacionPanel = 8;
 
 } // namespace
 
+int BusquedaPaginada::anchoColgadoDerecha(int anchoVentana, int tope)
+{
+    return std::clamp(anchoVentana - 24, 0, tope);
+}
+
 BusquedaPaginada::BusquedaPaginada(Buscar buscador, Fila fila, OpcionesBusquedaPaginada opciones, QWidget *parent)
     : QWidget(parent)
     , _buscar(std::move(buscador))
@@ -124,6 +129,7 @@ void BusquedaPaginada::mostrarPrimeraPagina(PaginaBusqueda r)
     _masPaginas = !r.fallo && r.totalPaginas > 1;
     _cargandoMas = false;
     _fallo = std::move(r.fallo);
+    _falloPagina.reset();
     mostrarPanel();
 }
 
@@ -149,19 +155,27 @@ QCoro::Task<> BusquedaPaginada::buscarExacto(QString texto)
 
 QCoro::Task<> BusquedaPaginada::cargarMas()
 {
+    if (_o.puedeBuscar && !_o.puedeBuscar())
+        co_return;
     QPointer<BusquedaPaginada> self(this);
     const quint64 g = _generacion;
     const int siguiente = _pagina + 1;
     _cargandoMas = true;
+    _falloPagina.reset();
     llenarPanel();
     PaginaBusqueda r = co_await _buscar(_consulta, siguiente);
     if (!self || g != _generacion)
         co_return;
+    _cargandoMas = false;
+    // A failed page is neither the last one nor empty: it stays to be asked again.
+    if (r.fallo) {
+        _falloPagina = std::move(r.fallo);
+        llenarPanel();
+        co_return;
+    }
     _resultados.append(r.items);
     _pagina = siguiente;
-    // A failed page counts as the last one.
-    _masPaginas = !r.fallo && siguiente < r.totalPaginas;
-    _cargandoMas = false;
+    _masPaginas = siguiente < r.totalPaginas;
     llenarPanel();
 }
 
@@ -172,6 +186,12 @@ void BusquedaPaginada::mostrarPanel()
     AppSearchResultsPanelOptions o;
     o.maxHeight = _o.altoPanel;
     o.emptyText = _o.textoVacio;
+    // From the right edge the panel is as wide as the input allows now, and stays so.
+    const bool derecha = _o.colgar == OpcionesBusquedaPaginada::Colgar::derecha;
+    const int anchoDerecha =
+        derecha ? std::min(anchoColgadoDerecha(window()->width(), _o.anchoPanel), _campo->box()->width()) : 0;
+    if (derecha)
+        o.width = anchoDerecha;
     if (!_o.textoPie.isEmpty()) {
         auto *pie = new AppSearchFooterButton(_o.textoPie, [self] {
             if (self)
@@ -189,15 +209,25 @@ void BusquedaPaginada::mostrarPanel()
         }, u"reintentar"_s + _o.nombre);
     _panel = panel;
     llenarPanel();
-    // Under the input, as wide as asked but never wider than the layer it floats on.
-    const int ancho = _o.anchoPanel;
-    OverlayAnchor::attach(_campo->box(), panel,
-                          [ancho](const QRect &ancla, const QSize &capa, const std::function<int(int)> &altoPara) {
-                              const int w = std::min(ancho, std::max(0, capa.width() - 2 * kSeparacionPanel));
-                              const int x = std::clamp(ancla.left(), kSeparacionPanel,
-                                                       std::max(kSeparacionPanel, capa.width() - w - kSeparacionPanel));
-                              return QRect(x, ancla.bottom() + 1 + kSeparacionPanel, w, altoPara(w));
-                          });
+    if (derecha) {
+        // Its top-right corner under the input's bottom-right corner: wider, it reached past the
+        // input's left edge and out of a dialog holding it.
+        OverlayAnchor::attach(_campo->box(), panel,
+                              [anchoDerecha](const QRect &ancla, const QSize &, const std::function<int(int)> &altoPara) {
+                                  const int x = std::max(0, ancla.right() + 1 - anchoDerecha);
+                                  return QRect(x, ancla.bottom() + 1 + kSeparacionPanel, anchoDerecha, altoPara(anchoDerecha));
+                              });
+    } else {
+        // Under the input, as wide as asked but never wider than the layer it floats on.
+        const int ancho = _o.anchoPanel;
+        OverlayAnchor::attach(_campo->box(), panel,
+                              [ancho](const QRect &ancla, const QSize &capa, const std::function<int(int)> &altoPara) {
+                                  const int w = std::min(ancho, std::max(0, capa.width() - 2 * kSeparacionPanel));
+                                  const int x = std::clamp(ancla.left(), kSeparacionPanel,
+                                                           std::max(kSeparacionPanel, capa.width() - w - kSeparacionPanel));
+                                  return QRect(x, ancla.bottom() + 1 + kSeparacionPanel, w, altoPara(w));
+                              });
+    }
     connect(panel->scrollArea()->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this](int v) { alDesplazar(v); });
     if (_o.alAbrirPanel)
@@ -212,6 +242,14 @@ void BusquedaPaginada::llenarPanel()
     const QList<Json> resultados = _resultados;
     const Fila fila = _fila;
     const QString nombre = u"resultado"_s + _o.nombre;
+    std::optional<AppSearchFalloPagina> falloPagina;
+    if (_falloPagina)
+        falloPagina = AppSearchFalloPagina{u"No se pudieron cargar más resultados"_s, VistaError::ayudaDe(*_falloPagina),
+                                           [self] {
+                                               if (self)
+                                                   QCoro::connect(self->cargarMas(), self.data(), [] {});
+                                           },
+                                           u"reintentarPagina"_s + _o.nombre};
     _panel->setResults(int(resultados.size()), [self, resultados, fila, nombre](int i) -> QWidget * {
         const Json r = resultados.at(i);
         const FilaBusqueda f = fila(r);
@@ -221,7 +259,7 @@ void BusquedaPaginada::llenarPanel()
         });
         tile->setObjectName(nombre);
         return tile;
-    }, _cargandoMas);
+    }, _cargandoMas, std::move(falloPagina));
 }
 
 void BusquedaPaginada::cerrarPanel()
@@ -235,7 +273,7 @@ void BusquedaPaginada::cerrarPanel()
 
 void BusquedaPaginada::alDesplazar(int valor)
 {
-    if (!_panel || !_masPaginas || _cargandoMas || (_o.puedeBuscar && !_o.puedeBuscar()))
+    if (!_panel || !_masPaginas || _cargandoMas || _falloPagina)
         return;
     const QScrollBar *barra = _panel->scrollArea()->verticalScrollBar();
     if (valor < barra->maximum() - kMargenFinal)

@@ -6,7 +6,8 @@
 // the newest search is shown: an older answer, or a further page of an older search, arriving
 // late changes nothing. A search that failed says so in the panel instead of "no results", so
 // nothing reads as missing that may well exist, with what it was and a "Reintentar" that asks
-// again for the same text.
+// again for the same text; a further page that failed says so at the foot of the rows, with a
+// "Reintentar" that asks that page again (scrolling asks nothing until then).
 //
 // It can also show a chosen record: read-only, in the chosen look, with a clear control that
 // hands the field back to typing.
@@ -42,12 +43,19 @@ struct ORVANE_APP_EXPORT FilaBusqueda {
 };
 
 struct ORVANE_APP_EXPORT OpcionesBusquedaPaginada {
+    // Where the panel hangs under the input.
+    enum class Colgar {
+        izquierda,  // from its left edge, anchoPanel wide, never wider than the layer it floats on
+        derecha,    // from its right edge, as wide as the input up to anchoPanel and the window less 24
+    };
+
     QString etiqueta;
     QString pista;
     Glyph icono = regularGlyph(0xE30C);  // magnifying glass
     int esperaMs = 300;
     int anchoPanel = 440;
     int altoPanel = 300;
+    Colgar colgar = Colgar::izquierda;
     QString textoVacio = QStringLiteral("No se encontraron resultados");
     QString tituloFallo = QStringLiteral("No se pudo buscar");  // over the hint that fits the failure
     QString textoPie;                 // the footer action; empty: no footer
@@ -63,7 +71,9 @@ struct ORVANE_APP_EXPORT OpcionesBusquedaPaginada {
     // Given: Enter with no row highlighted looks the typed text up and picks the record this
     // says matches it exactly (a scanned code); with none, the results show as for typing.
     std::function<bool(const Json &, const QString &)> coincideExacto;
-    QString nombre;                   // object names: the field, "panel" + nombre, "resultado" + nombre
+    // Object names: the field, "panel" + nombre, "resultado" + nombre, "pie" + nombre,
+    // "reintentar" + nombre (a failed search) and "reintentarPagina" + nombre (a failed page).
+    QString nombre;
 };
 
 class ORVANE_APP_EXPORT BusquedaPaginada : public QWidget {
@@ -71,6 +81,10 @@ class ORVANE_APP_EXPORT BusquedaPaginada : public QWidget {
 public:
     // How near the end of the list (in pixels) a scroll asks for the next page.
     static constexpr int kMargenFinal = 60;
+
+    // The width of a panel hung from the input's right edge on a window `anchoVentana` wide: 24
+    // less, between 0 and `tope` (and never wider than the input).
+    static int anchoColgadoDerecha(int anchoVentana, int tope);
 
     using Buscar = std::function<QCoro::Task<PaginaBusqueda>(QString texto, int pagina)>;
     using Fila = std::function<FilaBusqueda(const Json &)>;
@@ -93,6 +107,8 @@ public:
     int pagina() const { return _pagina; }
     bool hayMasPaginas() const { return _masPaginas; }
     bool cargandoMas() const { return _cargandoMas; }
+    // The last further page asked for failed: what it was.
+    const std::optional<FalloLectura> &falloPagina() const { return _falloPagina; }
 
     // The search the pause in typing starts (also for tests).
     QCoro::Task<> buscar(QString texto);
@@ -120,6 +136,7 @@ private:
     bool _masPaginas = false;
     bool _cargandoMas = false;
     std::optional<FalloLectura> _fallo;
+    std::optional<FalloLectura> _falloPagina;
     QPointer<AppSearchResultsPanel> _panel;
     // A newer search makes the answers of older ones (and their further pages) stale.
     quint64 _generacion = 0;

@@ -5,6 +5,7 @@
 #include "kit/divider.h"
 #include "kit/glyph_tile.h"
 #include "kit/input_box.h"
+#include "kit/linea_fallo.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/overlay_anchor.h"
@@ -13,6 +14,7 @@
 #include "kit/theme/theme_controller.h"
 #include "kit/vistas_estado.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -250,11 +252,13 @@ AppSearchResultsPanel::AppSearchResultsPanel(Options options, QWidget *parent)
     rebuild();
 }
 
-void AppSearchResultsPanel::setResults(int itemCount, ItemBuilder itemBuilder, bool loadingMore)
+void AppSearchResultsPanel::setResults(int itemCount, ItemBuilder itemBuilder, bool loadingMore,
+                                       std::optional<AppSearchFalloPagina> falloPagina)
 {
     _count = std::max(0, itemCount);
     _builder = std::move(itemBuilder);
     _loadingMore = loadingMore;
+    _falloPagina = std::move(falloPagina);
     rebuild();
 }
 
@@ -304,27 +308,54 @@ void AppSearchResultsPanel::rebuild()
     qDeleteAll(_list->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
     _items.clear();
     _spinnerRow = nullptr;
+    _falloPaginaFila = nullptr;
 
     auto *col = new QVBoxLayout(_list);
     col->setContentsMargins(0, Metrics::kGapIcon, 0, Metrics::kGapIcon);
     col->setSpacing(0);
+    // Shown as they are laid in: a row new to a list already on screen stays hidden until shown,
+    // and a hidden row would count for nothing in the height worked out below (a further page
+    // left the list a few pixels high).
+    const auto poner = [col](QWidget *w) {
+        col->addWidget(w);
+        w->show();
+    };
     for (int i = 0; i < _count; ++i) {
         if (i > 0)
-            col->addWidget(divisorFila(_list));
+            poner(divisorFila(_list));
         QWidget *w = _builder ? _builder(i) : nullptr;
         if (!w)
             w = new QWidget;
         w->setParent(_list);
         _items << w;
-        col->addWidget(w);
+        poner(w);
     }
     if (_count > 0 && _loadingMore) {
-        col->addWidget(divisorFila(_list));
+        poner(divisorFila(_list));
         _spinnerRow = new QWidget(_list);
         auto *row = new QHBoxLayout(_spinnerRow);
         row->setContentsMargins(0, Metrics::kGapRowLoose, 0, Metrics::kGapRowLoose);
         row->addWidget(new AppSpinner(18, 2, std::nullopt, _spinnerRow), 0, Qt::AlignCenter);
-        col->addWidget(_spinnerRow);
+        poner(_spinnerRow);
+    } else if (_count > 0 && _falloPagina) {
+        poner(divisorFila(_list));
+        _falloPaginaFila = new QWidget(_list);
+        auto *marco = new QVBoxLayout(_falloPaginaFila);
+        marco->setContentsMargins(Metrics::kGapInline, Metrics::kGapInline, Metrics::kGapInline, Metrics::kGapInline);
+        // Asked once the press is over: the answer rebuilds these rows, the button among them.
+        AppButtonOptions reintentar;
+        reintentar.onPressed = [this, pedir = _falloPagina->reintentar] {
+            QMetaObject::invokeMethod(this, pedir, Qt::QueuedConnection);
+        };
+        marco->addWidget(new LineaFallo(_falloPagina->titulo, _falloPagina->ayuda, std::move(reintentar),
+                                        _falloPagina->nombreBoton, _falloPaginaFila));
+        poner(_falloPaginaFila);
+        // The user scrolled to the end for more: what came instead is brought into sight, once laid out.
+        QPointer<QWidget> fila(_falloPaginaFila);
+        QMetaObject::invokeMethod(this, [this, fila] {
+            if (fila)
+                _scroll->ensureWidgetVisible(fila, 0, 0);
+        }, Qt::QueuedConnection);
     }
     col->addStretch(1);
 

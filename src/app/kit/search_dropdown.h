@@ -88,8 +88,17 @@ struct ORVANE_APP_EXPORT AppSearchResultsPanelOptions {
     QWidget *footer = nullptr;  // usually an AppSearchFooterButton
 };
 
+// A further page that failed, said at the foot of the rows: what failed, the hint for its kind,
+// and a "Reintentar" named `nombreBoton` that asks that page again.
+struct ORVANE_APP_EXPORT AppSearchFalloPagina {
+    QString titulo;
+    QString ayuda;
+    std::function<void()> reintentar;
+    QString nombreBoton = QStringLiteral("reintentarPagina");
+};
+
 // The floating panel of results: the rows (with dividers, scrolling beyond maxHeight, a spinner
-// row while more are loading) or the empty text, then the footer.
+// row while more are loading, or the failure of a further page) or the empty text, then the footer.
 class ORVANE_APP_EXPORT AppSearchResultsPanel : public OrvaneSurface {
     Q_OBJECT
 public:
@@ -98,7 +107,8 @@ public:
 
     explicit AppSearchResultsPanel(Options options = {}, QWidget *parent = nullptr);
 
-    void setResults(int itemCount, ItemBuilder itemBuilder, bool loadingMore = false);
+    void setResults(int itemCount, ItemBuilder itemBuilder, bool loadingMore = false,
+                    std::optional<AppSearchFalloPagina> falloPagina = std::nullopt);
     // The row the keyboard points at (-1: none): tinted and scrolled into view.
     void setResaltada(int index);
     int resaltada() const { return _resaltada; }
@@ -118,6 +128,7 @@ public:
     bool showsSpinner() const;
     bool showsEmptyText() const;
     bool showsFallo() const { return _fallo != nullptr; }
+    bool showsFalloPagina() const { return _falloPaginaFila != nullptr; }
     QScrollArea *scrollArea() const { return _scroll; }
 
     bool hasHeightForWidth() const override { return false; }
@@ -144,6 +155,8 @@ private:
     QWidget *_fallo = nullptr;
     QList<QWidget *> _items;
     QWidget *_spinnerRow = nullptr;
+    std::optional<AppSearchFalloPagina> _falloPagina;
+    QWidget *_falloPaginaFila = nullptr;
     int _resaltada = -1;
 };
 

@@ -22,7 +22,7 @@
 #include "kit/theme/metrics.h"
 #include "orders/orden_servicio_service.h"
 #include "orders/ordenes_servicio_estados.h"
-#include "commerce/empleado_service.h"
+#include "commerce/selector_empleados.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QVBoxLayout>
@@ -185,6 +185,10 @@ QWidget *OrdenServicioFormScreen::programacionYTextos()
         _editor->marcarCambio();
     }, tecnico);
     _tecnico->setObjectName(u"tecnicoResponsable"_s);
+    // Staff that could not be read is said in the picker's place, never as no one to assign.
+    _lugarTecnico = new SelectorEmpleados(_state.read<AuthNotifier>().idNegocio().value_or(0), u"NOMBRE"_s,
+                                          [this](const Json &empleados) { return tecnicosLeidos(empleados); });
+    _lugarTecnico->mostrar(_tecnico);
 
     _direccion = campoTexto(u"DIRECCIÓN DEL SERVICIO"_s, u"Dónde se ejecuta el servicio"_s, u"direccionServicio"_s, 1);
     _diagnostico = campoTexto(u"DIAGNÓSTICO"_s, u"Qué encontró el técnico, qué se va a hacer..."_s, u"diagnostico"_s);
@@ -197,7 +201,7 @@ QWidget *OrdenServicioFormScreen::programacionYTextos()
     Column{new OrvaneLabel(u"PROGRAMACIÓN"_s, AppType::labelMuted()),
            Row{grow(_fecha, 3), grow(_hora, 2)}.spacing(Metrics::kGapRow),
            _notaAgenda,
-           _tecnico,
+           _lugarTecnico,
            _direccion,
            _diagnostico,
            _notas,
@@ -235,17 +239,14 @@ void OrdenServicioFormScreen::precargarCabecera(const Json &c)
 
 QCoro::Task<> OrdenServicioFormScreen::cargarEmpleados()
 {
-    const std::optional<qint64> idNegocio = _state.read<AuthNotifier>().idNegocio();
-    if (!idNegocio)
+    if (!_state.read<AuthNotifier>().idNegocio())
         co_return;
-    QPointer<OrdenServicioFormScreen> self(this);
-    EmpleadoService::Consulta consulta;
-    consulta.sortBy = u"NOMBRE"_s;
-    const Resultado<Json> r = co_await EmpleadoService::fetchEmpleados(*idNegocio, u"ACTIVOS"_s, 200, consulta);
-    if (!self)
-        co_return;
-    const Json *lista = r ? json::find(r.valor(), "empleados") : nullptr;
-    _empleados = lista && lista->is_array() ? *lista : Json::array();
+    co_await _lugarTecnico->leer();
+}
+
+QWidget *OrdenServicioFormScreen::tecnicosLeidos(const Json &empleados)
+{
+    _empleados = empleados;
     AppDropdownItems items;
     for (const Json &e : _empleados)
         if (const auto id = json::intId(e, "id_empleado"))
@@ -253,6 +254,7 @@ QCoro::Task<> OrdenServicioFormScreen::cargarEmpleados()
     _tecnico->setItems(items);
     // A technician who is not among the active employees shows as unassigned and stays assigned.
     _tecnico->setValue(_idTecnico ? QVariant(*_idTecnico) : QVariant());
+    return _tecnico;
 }
 
 void OrdenServicioFormScreen::onFechaCambiada(std::optional<QDate> fecha)

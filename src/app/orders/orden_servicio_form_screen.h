@@ -25,6 +25,7 @@ class AppTextField;
 class EditorDocumento;
 struct OpcionesEditorDocumento;
 class OrvaneLabel;
+class SelectorEmpleados;
 namespace app_date_field {
 class AppDateField;
 }
@@ -63,6 +64,8 @@ private:
     AppTextField *campoTexto(const QString &etiqueta, const QString &hint, const QString &nombre, int maxLineas = 3);
     void precargarCabecera(const Json &orden);
     QCoro::Task<> cargarEmpleados();
+    // The technician's drop-down filled with the active employees read.
+    QWidget *tecnicosLeidos(const Json &empleados);
     void onFechaCambiada(std::optional<QDate> fecha);
     void refrescarProgramacion();
     bool requiereAgenda() const;
@@ -82,6 +85,7 @@ private:
     AppTextField *_hora = nullptr;
     OrvaneLabel *_notaAgenda = nullptr;
     AppDropdownField *_tecnico = nullptr;
+    SelectorEmpleados *_lugarTecnico = nullptr;  // holds it, or the failure to read the staff
     AppTextField *_direccion = nullptr;
     AppTextField *_diagnostico = nullptr;
     AppTextField *_notas = nullptr;

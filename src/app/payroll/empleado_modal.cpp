@@ -1,6 +1,7 @@
 #include "empleado_modal.h"
 
 #include "commerce/sede_provider.h"
+#include "commerce/selector_sede.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "core/clock.h"
@@ -386,14 +387,15 @@ QWidget *contacto(const Dialogo &d)
         .emerge();
 }
 
-// The site and the supernumerary switch of a multi-site business.
-QWidget *sede(const Dialogo &d)
+// The site and the supernumerary switch of a multi-site business, as the sites are.
+QWidget *sede(const Dialogo &d, const SedeState &sedesNegocio)
 {
-    if (!d->multisede || !d->state)
+    d->multisede = sedesNegocio.multisede;
+    if (!d->multisede)
         return nullptr;
     const std::weak_ptr<DialogoEmpleado> debil = d;
     AppDropdownItems sedes{{kSinSede, u"Sin asignar (sede principal)"_s}};
-    for (const Json &s : d->state->read<SedeNotifier>().state().activas())
+    for (const Json &s : sedesNegocio.activas())
         if (const auto id = json::intId(s, "id_sede"))
             sedes.append({QVariant::fromValue<qint64>(*id), json::str(s, "nombre")});
     // A site the list does not offer (another kind of id, an inactive site) shows the hint and
@@ -429,7 +431,7 @@ QWidget *laboral(const Dialogo &d)
                                    {std::make_shared<moneda::MonedaInputFormatter>()});
     return Column{
         seccion(u"INFORMACIÓN LABORAL"_s),
-        sede(d),
+        new SelectorSede(*d->state, [d](const SedeState &sedes) { return sede(d, sedes); }),
         Row{grow(d->cargo.data()), grow(desplegable(u"TIPO CONTRATO"_s, kTiposContrato, f.tipoContrato,
                                                     eleccion(d, &EmpleadoFormulario::tipoContrato), "tipoContrato"))},
         Row{grow(d->salario.data()),
@@ -528,8 +530,6 @@ void EmpleadoModal::show(QWidget *context, std::optional<Json> empleado, OnSaved
     d->contexto = context;
     d->onSaved = std::move(onSaved);
     d->f = EmpleadoFormulario::desde(empleado);
-    state.read<SedeNotifier>().releerSiFallo();
-    d->multisede = state.read<EsMultisedeProvider>().value();
 
     auto *body = new QWidget;
     body->setObjectName(u"empleadoModal"_s);

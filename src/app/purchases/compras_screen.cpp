@@ -393,7 +393,6 @@ QCoro::Task<> ComprasScreen::continuarAlPago()
     if (!listoParaPagar() || _registrando)
         co_return;
     const QPointer<ComprasScreen> self(this);
-    _state.read<SedeNotifier>().releerSiFallo();
     QCoro::Task<bool> dialogo = pago_compra::abrir(this, _state, _state.read<AuthNotifier>().idNegocio(), _pago, sedes(), totales().total);
     const bool confirmado = co_await std::move(dialogo);
     if (!self || !confirmado)

@@ -8,6 +8,7 @@
 #include "kit/form_fields.h"
 #include "kit/format/moneda.h"
 #include "kit/layout_builder.h"
+#include "kit/linea_fallo.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
@@ -15,6 +16,7 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
+#include "kit/vista_error.h"
 #include "purchases/devolucion_compra_service.h"
 
 #include <QtCore/QPointer>
@@ -42,6 +44,7 @@ struct EstadoDevolucion {
     QString reembolso = QStringLiteral("no_efectivo");
     QString observacion;
     QList<Json> motivos;
+    std::optional<FalloLectura> falloMotivos;  // the motives could not be read: what it was
     QList<LineaDevolvible> lineas;
     QHash<qint64, double> elegido;
 
@@ -124,10 +127,7 @@ public:
         }
         if (!self)
             co_return;
-        _e->motivos.clear();
-        if (motivos)
-            for (const Json &m : motivos.valor())
-                _e->motivos.append(m);
+        tomarMotivos(motivos);
         std::optional<QList<LineaDevolvible>> lineas;
         if (devuelto) {
             const Json *mapa = json::find(devuelto.valor(), "devuelto_por_producto");
@@ -140,6 +140,30 @@ public:
             _e->lineas = *lineas;
         _e->elegirTodo();
         _e->cargando = false;
+        mostrar();
+    }
+
+    // The motives of an answer; motives that could not be read are said in their place.
+    void tomarMotivos(const Resultado<Json> &motivos)
+    {
+        _e->motivos.clear();
+        _e->falloMotivos.reset();
+        if (!motivos) {
+            _e->falloMotivos = FalloLectura::de(motivos);
+            return;
+        }
+        for (const Json &m : motivos.valor())
+            _e->motivos.append(m);
+    }
+
+    // The motives alone, read again after they failed.
+    QCoro::Task<> releerMotivos()
+    {
+        const QPointer<CuerpoDevolucion> self(this);
+        const Resultado<Json> motivos = co_await DevolucionCompraService::fetchMotivos();
+        if (!self)
+            co_return;
+        tomarMotivos(motivos);
         mostrar();
     }
 
@@ -249,20 +273,34 @@ public:
         }
 
         _contenido->addWidget(etiqueta(u"MOTIVO DE LA DEVOLUCIÓN"_s));
-        AppDropdownItems items;
-        for (const Json &m : _e->motivos)
-            items.append({json::str(m, "codigo"), json::str(m, "nombre")});
-        auto campo = std::make_shared<QPointer<AppDropdownField>>();
-        auto *motivo = new AppDropdownField(QString(), _e->motivo, items, [e = _e, campo](const QVariant &v) {
-            if (v.toString().isEmpty())
-                return;
-            e->motivo = v.toString();
-            if (*campo)
-                (*campo)->setValue(v);
-        });
-        *campo = motivo;
-        motivo->setObjectName(u"motivoDevolucion"_s);
-        _contenido->addWidget(motivo);
+        if (_e->falloMotivos) {
+            // Never an empty list: the motives could not be read (the chosen code still goes).
+            const QPointer<CuerpoDevolucion> self(this);
+            AppButtonOptions reintentar;
+            reintentar.onPressed = [self] {
+                if (self)
+                    QCoro::connect(self->releerMotivos(), self.data(), [] {});
+            };
+            auto *fallo = new LineaFallo(u"No se pudieron cargar los motivos"_s, VistaError::ayudaDe(*_e->falloMotivos),
+                                         std::move(reintentar), u"reintentarMotivos"_s);
+            fallo->setObjectName(u"falloMotivos"_s);
+            _contenido->addWidget(fallo);
+        } else {
+            AppDropdownItems items;
+            for (const Json &m : _e->motivos)
+                items.append({json::str(m, "codigo"), json::str(m, "nombre")});
+            auto campo = std::make_shared<QPointer<AppDropdownField>>();
+            auto *motivo = new AppDropdownField(QString(), _e->motivo, items, [e = _e, campo](const QVariant &v) {
+                if (v.toString().isEmpty())
+                    return;
+                e->motivo = v.toString();
+                if (*campo)
+                    (*campo)->setValue(v);
+            });
+            *campo = motivo;
+            motivo->setObjectName(u"motivoDevolucion"_s);
+            _contenido->addWidget(motivo);
+        }
 
         _contenido->addWidget(campoObservacion(u"Detalle del motivo de la devolución"_s, _e->observacion,
                                                [e = _e](const QString &t) { e->observacion = t; },

@@ -2,6 +2,7 @@
 
 #include "commerce/caja_provider.h"
 #include "commerce/piezas_cobro.h"
+#include "commerce/selector_sede.h"
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
@@ -143,13 +144,17 @@ QCoro::Task<bool> abrir(QWidget *context, AppState &state, std::optional<qint64>
     }
     QWidget *metodo = opciones;
 
-    QWidget *sede = nullptr;
-    if (sedes.multisede) {
+    // The site that receives the goods, in a business of several sites, as the sites are.
+    const std::optional<qint64> sedeUsuario = sedes.sedeUsuario;
+    auto *sede = new SelectorSede(state, [eleccion, sedeUsuario](const SedeState &s) -> QWidget * {
+        if (!s.multisede)
+            return nullptr;
+        const SedesPagoCompra estas{s.multisede, s.activas(), sedeUsuario};
         AppDropdownItems items;
-        for (const Json &s : sedes.activas)
-            if (const auto id = json::intId(s, "id_sede"))
-                items.append({QVariant(*id), json::str(s, "nombre")});
-        const std::optional<qint64> mostrada = sedes.mostrada(eleccion->idSede);
+        for (const Json &activa : estas.activas)
+            if (const auto id = json::intId(activa, "id_sede"))
+                items.append({QVariant(*id), json::str(activa, "nombre")});
+        const std::optional<qint64> mostrada = estas.mostrada(eleccion->idSede);
         auto campo = std::make_shared<QPointer<AppDropdownField>>();
         auto *dropdown = new AppDropdownField(u"Sede / bodega que recibe"_s, mostrada ? QVariant(*mostrada) : QVariant(),
                                               items, [eleccion, campo](const QVariant &v) {
@@ -159,8 +164,8 @@ QCoro::Task<bool> abrir(QWidget *context, AppState &state, std::optional<qint64>
                                               });
         *campo = dropdown;
         dropdown->setObjectName(u"sedeRecibe"_s);
-        sede = dropdown;
-    }
+        return dropdown;
+    });
 
     auto *totalTexto = new OrvaneLabel(moneda::formatoMonedaDecimal(total), AppType::heading().withWeight(700));
     totalTexto->setObjectName(u"totalPago"_s);
@@ -169,9 +174,7 @@ QCoro::Task<bool> abrir(QWidget *context, AppState &state, std::optional<qint64>
                           .emerge();
 
     {  // the builder is gone before the wait: the body it laid out goes with the dialog
-        Column col{intro, metodo};
-        if (sede)
-            col.add(sede);
+        Column col{intro, metodo, sede};
         col.add(campoDias);
         col.add(caja);
         col.add(sinCaja);

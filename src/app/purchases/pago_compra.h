@@ -48,7 +48,8 @@ inline const QList<double> kTarifasRetencion{2.5, 3.5, 4.0, 6.0, 11.0};
 // Every choice is written into `eleccion` as it is made. The register box follows the cash
 // register of business `idNegocio` (read again when the dialog opens and before a purchase paid
 // from it goes): while no register is open it is cleared and cannot be ticked, and the dialog
-// says why instead of closing.
+// says why instead of closing. The site that receives the goods follows the business's sites as
+// they are (SelectorSede); of `sedes` it takes the user's own site, shown when none was chosen.
 ORVANE_APP_EXPORT QCoro::Task<bool> abrir(QWidget *context, AppState &state, std::optional<qint64> idNegocio,
                                           std::shared_ptr<EleccionPagoCompra> eleccion, SedesPagoCompra sedes,
                                           Dinero total);

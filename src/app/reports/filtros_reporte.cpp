@@ -3,6 +3,7 @@
 #include "access/usuario_service.h"
 #include "commerce/caja_acciones.h"
 #include "commerce/sede_provider.h"
+#include "commerce/selector_sede.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "core/clock.h"
@@ -10,6 +11,7 @@
 #include "kit/app_button.h"
 #include "kit/app_date_field.h"
 #include "kit/app_modal.h"
+#include "kit/campo_leido.h"
 #include "kit/form_fields.h"
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
@@ -48,16 +50,16 @@ std::optional<qint64> elegido(const QVariant &valor)
     return id == 0 ? std::nullopt : std::optional<qint64>(id);
 }
 
-// The accounts a cashier may be chosen from; none when the list cannot be had (the dropdown then
-// offers only "Todos los cajeros"). An account without an integer id cannot narrow the report.
-QCoro::Task<Opciones> cajeros(qint64 idNegocio)
+// The accounts a cashier may be chosen from. An account without an integer id cannot narrow the
+// report.
+QCoro::Task<Resultado<Opciones>> cajeros(qint64 idNegocio)
 {
     ConsultaUsuarios consulta;
     consulta.estado = u"TODOS"_s;
     const Resultado<PaginaUsuarios> pagina = co_await UsuarioService::fetchUsuarios(idNegocio, 200, consulta);
-    Opciones opciones;
     if (!pagina)
-        co_return opciones;
+        co_return Resultado<Opciones>::falloDe(pagina);
+    Opciones opciones;
     for (const CuentaUsuario &cuenta : pagina.valor().usuarios) {
         if (!cuenta.idUsuario)
             continue;
@@ -66,13 +68,13 @@ QCoro::Task<Opciones> cajeros(qint64 idNegocio)
             nombre = cuenta.username.value_or(QString());
         opciones.append({*cuenta.idUsuario, nombre.isEmpty() ? u"-"_s : nombre});
     }
-    co_return opciones;
+    co_return Resultado<Opciones>::exito(std::move(opciones));
 }
 
-Opciones sedesActivas(AppState &state)
+Opciones sedesActivas(const SedeState &sedes)
 {
     Opciones opciones;
-    for (const Json &sede : state.read<SedeNotifier>().state().activas())
+    for (const Json &sede : sedes.activas())
         if (const auto id = json::intId(sede, "id_sede"))
             opciones.append({*id, json::str(sede, "nombre")});
     return opciones;
@@ -117,18 +119,13 @@ QCoro::Task<std::optional<FiltroReporte>> seleccionar(QWidget *context, AppState
     QPointer<QWidget> guard(context);
     QPointer<AppState> stateGuard(&state);
     const QDateTime ahora = Clock::now();
-    std::optional<Opciones> listaCajeros;
+    std::optional<Resultado<Opciones>> listaCajeros;
     if (pedido.pideCajero && state.read<EsAdminProvider>().value())
         listaCajeros = co_await cajeros(state.read<AuthNotifier>().idNegocio().value_or(0));
     if (!guard || !stateGuard)
         co_return std::nullopt;
-    std::optional<Opciones> listaSedes;
-    if (pedido.conSede) {
-        state.read<SedeNotifier>().releerSiFallo();
-        listaSedes = sedesActivas(state);
-    }
 
-    auto *body = new FiltrosReporteBody(pedido, ahora, listaCajeros, listaSedes);
+    auto *body = new FiltrosReporteBody(state, pedido, ahora, std::move(listaCajeros));
     AppModalOptions o;
     o.width = kAncho;
     o.subtitle = pedido.titulo;
@@ -142,9 +139,8 @@ QCoro::Task<std::optional<FiltroReporte>> seleccionar(QWidget *context, AppState
 
 } // namespace filtros_reporte
 
-FiltrosReporteBody::FiltrosReporteBody(const PedidoFiltros &pedido, const QDateTime &ahora,
-                                       std::optional<QList<QPair<qint64, QString>>> cajeros,
-                                       std::optional<QList<QPair<qint64, QString>>> sedes, QWidget *parent)
+FiltrosReporteBody::FiltrosReporteBody(AppState &state, const PedidoFiltros &pedido, const QDateTime &ahora,
+                                       std::optional<Resultado<QList<QPair<qint64, QString>>>> cajeros, QWidget *parent)
     : QWidget(parent)
     , _pidePeriodo(pedido.pidePeriodo)
 {
@@ -188,14 +184,27 @@ FiltrosReporteBody::FiltrosReporteBody(const PedidoFiltros &pedido, const QDateT
         columna->addWidget(desplegable(u"AGRUPAR POR"_s, u"agrupar"_s, *_filtro.agrupar, items, {},
                                        [this](const QVariant &v) { _filtro.agrupar = v.toString(); }));
     }
-    if (cajeros)
-        columna->addWidget(desplegable(u"CAJERO (opcional)"_s, u"cajero"_s, QVariant::fromValue<qint64>(0),
-                                       conTodos(u"Todos los cajeros"_s, *cajeros), u"Todos los cajeros"_s,
-                                       [this](const QVariant &v) { _filtro.idUsuario = elegido(v); }));
-    if (sedes)
-        columna->addWidget(desplegable(u"SEDE (opcional)"_s, u"sede"_s, QVariant::fromValue<qint64>(0),
-                                       conTodos(u"Todas las sedes"_s, *sedes), u"Todas las sedes"_s,
-                                       [this](const QVariant &v) { _filtro.idSede = elegido(v); }));
+    if (cajeros) {
+        const qint64 negocio = state.read<AuthNotifier>().idNegocio().value_or(0);
+        auto *cajero = new CampoConLectura<Opciones>(
+            u"No se pudieron cargar los cajeros"_s, u"reintentarCajeros"_s, [negocio] { return ::cajeros(negocio); },
+            [this](const Opciones &lista) {
+                return desplegable(u"CAJERO (opcional)"_s, u"cajero"_s, QVariant::fromValue<qint64>(0),
+                                   conTodos(u"Todos los cajeros"_s, lista), u"Todos los cajeros"_s,
+                                   [this](const QVariant &v) { _filtro.idUsuario = elegido(v); });
+            });
+        cajero->mostrarLeido(*cajeros);
+        columna->addWidget(cajero);
+    }
+    if (pedido.conSede)
+        columna->addWidget(new SelectorSede(state, [this](const SedeState &sedes) -> QWidget * {
+            // Only a business of several sites narrows a report to one.
+            if (!sedes.multisede)
+                return nullptr;
+            return desplegable(u"SEDE (opcional)"_s, u"sede"_s, QVariant::fromValue<qint64>(0),
+                               conTodos(u"Todas las sedes"_s, sedesActivas(sedes)), u"Todas las sedes"_s,
+                               [this](const QVariant &v) { _filtro.idSede = elegido(v); });
+        }));
 
     _errorLabel = new OrvaneLabel(QString(), AppType::body().withRole(&OrvaneColors::danger));
     _errorLabel->setObjectName(u"errorFiltros"_s);

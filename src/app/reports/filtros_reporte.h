@@ -4,6 +4,7 @@
 // report. It hands back the choice, or nothing when it is cancelled or dismissed.
 #include "app_export.h"
 
+#include "core/resultado.h"
 #include "reports/catalogo_reportes.h"
 
 #include <QtCore/QMetaType>
@@ -20,6 +21,8 @@ struct ORVANE_APP_EXPORT PedidoFiltros {
     QString titulo;  // the report's, as the subtitle
     bool pideCajero = false;
     bool pidePeriodo = false;
+    // The site filter: for a business of several sites, and where the sites could not be read
+    // (the dialog then says so in its place).
     bool conSede = false;
     std::optional<OpcionesAgrupar> opciones;
 };
@@ -40,10 +43,10 @@ ORVANE_APP_EXPORT QCoro::Task<std::optional<FiltroReporte>> seleccionar(QWidget 
 class ORVANE_APP_EXPORT FiltrosReporteBody : public QWidget {
     Q_OBJECT
 public:
-    // `cajeros` and `sedes`: id and name, without the "all" entry; none: that filter is not shown.
-    FiltrosReporteBody(const PedidoFiltros &pedido, const QDateTime &ahora,
-                       std::optional<QList<QPair<qint64, QString>>> cajeros,
-                       std::optional<QList<QPair<qint64, QString>>> sedes, QWidget *parent = nullptr);
+    // `cajeros`: the read of the cashiers (id and name, without the "all" entry); none: that
+    // filter is not shown. The site filter, when the report asks for one, follows the sites.
+    FiltrosReporteBody(AppState &state, const PedidoFiltros &pedido, const QDateTime &ahora,
+                       std::optional<Resultado<QList<QPair<qint64, QString>>>> cajeros, QWidget *parent = nullptr);
 
     const FiltroReporte &filtro() const { return _filtro; }
     QString error() const { return _error; }

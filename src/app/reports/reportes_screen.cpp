@@ -458,7 +458,7 @@ QCoro::Task<> ReportesScreen::abrirReporte(ReporteDef def)
     QPointer<ReportesScreen> self(this);
     FiltroReporte filtro;
     const bool multisede = _state.read<EsMultisedeProvider>().value();
-    const bool conSede = def.pideSede && multisede;
+    const bool conSede = def.pideSede && (multisede || _state.read<SedeNotifier>().state().desconocidas());
     if (def.pidePeriodo || conSede) {
         PedidoFiltros pedido{.titulo = def.titulo,
                              .pideCajero = def.pideCajero,

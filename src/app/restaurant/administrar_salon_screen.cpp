@@ -1,6 +1,7 @@
 #include "administrar_salon_screen.h"
 
 #include "commerce/sede_provider.h"
+#include "commerce/selector_sede.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "core/navigator.h"
@@ -257,21 +258,26 @@ void AdministrarSalonScreen::construirTarjetas()
     contenido->setAutoFillBackground(false);  // setWidget turns it on; the page shows through
 }
 
+namespace {
+
+// A zone's site: the record's; a new zone of a business with one active site gets that site.
+QVariant sedeDeZona(const Json &registro, const QList<Json> &activas)
+{
+    if (const auto id = json::intId(registro, "id_sede"))
+        return *id;
+    if (activas.size() == 1)
+        if (const auto id = json::intId(activas.front(), "id_sede"))
+            return *id;
+    return {};
+}
+
+} // namespace
+
 QCoro::Task<> AdministrarSalonScreen::formularioZona(std::optional<Json> zona)
 {
     QPointer<AdministrarSalonScreen> self(this);
     const bool editando = zona.has_value();
     const Json registro = zona.value_or(Json::object());
-    _state.read<SedeNotifier>().releerSiFallo();
-    const QList<Json> sedes = _state.read<SedeNotifier>().state().activas();
-    const bool multisede = _state.read<EsMultisedeProvider>().value();
-    // The zone's site; a new zone of a business with one active site gets that site.
-    QVariant sede;
-    if (const auto id = json::intId(registro, "id_sede"))
-        sede = *id;
-    else if (sedes.size() == 1 && json::intId(sedes.front(), "id_sede"))
-        sede = *json::intId(sedes.front(), "id_sede");
-
     auto *nombre = new AppTextField(u"NOMBRE"_s, {.autofocus = true, .text = textoZonaMesa(registro, "nombre")});
     nombre->setObjectName(u"nombreZona"_s);
     const QString orden = textoZonaMesa(registro, "orden");
@@ -280,12 +286,16 @@ QCoro::Task<> AdministrarSalonScreen::formularioZona(std::optional<Json> zona)
                                                      .text = orden.isEmpty() ? u"0"_s : orden});
     campoOrden->setObjectName(u"ordenZona"_s);
     QWidget *cuerpo = cuerpoDialogo({nombre, campoOrden});
-    QPointer<AppDropdownField> campoSede;
-    if (multisede && !sedes.isEmpty()) {
-        campoSede = desplegableDe(u"SEDE"_s, sede, sedes, "id_sede");
-        campoSede->setObjectName(u"sedeZona"_s);
-        cuerpo->layout()->addWidget(campoSede);
-    }
+    // A business of several sites picks the zone's site, as the sites are.
+    auto campoSede = std::make_shared<QPointer<AppDropdownField>>();
+    cuerpo->layout()->addWidget(new SelectorSede(_state, [campoSede, registro](const SedeState &s) -> QWidget * {
+        const QList<Json> activas = s.activas();
+        if (!s.multisede || activas.isEmpty())
+            return nullptr;
+        *campoSede = desplegableDe(u"SEDE"_s, sedeDeZona(registro, activas), activas, "id_sede");
+        (*campoSede)->setObjectName(u"sedeZona"_s);
+        return campoSede->data();
+    }));
     DialogoRegistro d;
     d.titulo = editando ? u"Editar zona"_s : u"Nueva zona"_s;
     d.confirmar = AppButton::primary(editando ? u"Guardar"_s : u"Crear zona"_s, {.icon = kIconoGuardar});
@@ -294,8 +304,8 @@ QCoro::Task<> AdministrarSalonScreen::formularioZona(std::optional<Json> zona)
     std::optional<Confirmado> confirmado = co_await confirmarRegistro(cuerpo, nombre, campoOrden, std::move(d));
     if (!self || !confirmado)
         co_return;
-    if (campoSede)
-        sede = campoSede->value();
+    const QVariant sede = *campoSede ? (*campoSede)->value()
+                                     : sedeDeZona(registro, _state.read<SedeNotifier>().state().activas());
     Json body = std::move(confirmado->cuerpo);
     body["nombre"] = json::toStd(confirmado->nombre);
     body["orden"] = confirmado->numero;

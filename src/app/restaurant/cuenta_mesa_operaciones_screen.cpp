@@ -9,6 +9,7 @@
 #include "kit/app_button.h"
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
+#include "kit/campo_leido.h"
 #include "kit/campo_motivo.h"
 #include "kit/form_fields.h"
 #include "kit/format/cantidad.h"
@@ -18,6 +19,7 @@
 #include "kit/orvane_toast.h"
 #include "kit/theme/metrics.h"
 #include "commerce/empleado_service.h"
+#include "commerce/selector_empleados.h"
 #include "restaurant/cocina_estados.h"
 #include "restaurant/casilla_linea.h"
 #include "restaurant/salon_service.h"
@@ -35,6 +37,37 @@ AppDropdownItems itemsMesas(const cuenta_mesa::MesasLibres &mesas)
     return items;
 }
 
+// The free tables of the business's map, the account's own left out.
+QCoro::Task<Resultado<cuenta_mesa::MesasLibres>> leerMesasLibres(qint64 negocio, std::optional<qint64> propia)
+{
+    const Resultado<QList<ZonaMapa>> mapa = co_await SalonService::fetchMapa(negocio);
+    co_return mapa.mapear([propia](const QList<ZonaMapa> &zonas) { return cuenta_mesa::mesasLibres(zonas, propia); });
+}
+
+// The other open accounts of the same kind, the ones another may be merged from.
+QCoro::Task<Resultado<QList<Json>>> leerCuentasParaUnir(qint64 negocio, qint64 idCuenta, QString tipo)
+{
+    const Resultado<PaginaRegistros> pagina = co_await SalonService::fetchCuentas(negocio, u"abierta"_s, 1, 100);
+    co_return pagina.mapear([idCuenta, tipo](const PaginaRegistros &p) {
+        QList<Json> candidatas;
+        for (const Json &c : p.items)
+            if (json::integer(c, "id_cuenta_mesa") != idCuenta && cuenta_mesa::tipoPedido(c) == tipo)
+                candidatas << c;
+        return candidatas;
+    });
+}
+
+// The place of a dialog's pick among what was read: the picker `construir` makes of it, or,
+// while it could not be read, the failure (`tituloFallo`) with a "Reintentar" that reads again.
+template <typename T>
+CampoConLectura<T> *lugarDeEleccion(const QString &tituloFallo, typename CampoConLectura<T>::Leer leer,
+                                    typename CampoConLectura<T>::Construir construir, const Resultado<T> &leido)
+{
+    auto *lugar = new CampoConLectura<T>(tituloFallo, u"reintentarEleccion"_s, std::move(leer), std::move(construir));
+    lugar->mostrarLeido(leido);
+    return lugar;
+}
+
 QString nombreEmpleado(const Json &e)
 {
     const QString completo = json::str(e, "nombre_completo");
@@ -44,14 +77,6 @@ QString nombreEmpleado(const Json &e)
 }
 
 } // namespace
-
-QCoro::Task<cuenta_mesa::MesasLibres> CuentaMesaScreen::calcularMesasLibres()
-{
-    const qint64 negocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
-    const std::optional<qint64> propia = _cuenta ? cuenta_mesa::idMesa(*_cuenta) : std::nullopt;
-    const Resultado<QList<ZonaMapa>> mapa = co_await SalonService::fetchMapa(negocio);
-    co_return mapa.ok() ? cuenta_mesa::mesasLibres(mapa.valor(), propia) : cuenta_mesa::MesasLibres();
-}
 
 QCoro::Task<> CuentaMesaScreen::anular()
 {
@@ -88,9 +113,11 @@ QCoro::Task<> CuentaMesaScreen::dividir()
         co_return;
     }
     const bool esMesa = cuenta_mesa::tipoPedido(*_cuenta) == u"mesa"_s;
-    cuenta_mesa::MesasLibres libres;
+    const qint64 negocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
+    const std::optional<qint64> propia = cuenta_mesa::idMesa(*_cuenta);
+    Resultado<cuenta_mesa::MesasLibres> libres = Resultado<cuenta_mesa::MesasLibres>::exito({});
     if (esMesa) {
-        libres = co_await calcularMesasLibres();
+        libres = co_await leerMesasLibres(negocio, propia);
         if (!self)
             co_return;
     }
@@ -115,11 +142,19 @@ QCoro::Task<> CuentaMesaScreen::dividir()
     QWidget *lista = listaCasillas(filas, 320);
 
     auto destino = std::make_shared<std::optional<QVariant>>();
-    AppDropdownField *mesa = nullptr;
-    if (!libres.isEmpty()) {
-        mesa = desplegableEleccion(u"MESA DE LA CUENTA NUEVA (OPCIONAL)"_s, itemsMesas(libres), destino, u"Misma mesa"_s);
-        mesa->setObjectName(u"mesaDividir"_s);
-    }
+    // The table of the new account, among the free ones (none to offer: the same table); tables
+    // that could not be read are said in its place.
+    QWidget *mesa = lugarDeEleccion<cuenta_mesa::MesasLibres>(
+        u"No se pudieron cargar las mesas"_s, [negocio, propia] { return leerMesasLibres(negocio, propia); },
+        [destino](const cuenta_mesa::MesasLibres &libresLeidas) -> QWidget * {
+            if (libresLeidas.isEmpty())
+                return nullptr;
+            auto *campo = desplegableEleccion(u"MESA DE LA CUENTA NUEVA (OPCIONAL)"_s, itemsMesas(libresLeidas), destino,
+                                              u"Misma mesa"_s);
+            campo->setObjectName(u"mesaDividir"_s);
+            return campo;
+        },
+        libres);
     QWidget *cuerpo = Layouting::Column{lista, mesa}.spacing(Metrics::kGapRowLoose).emerge();
     QPointer<QWidget> guardia(cuerpo);
     AppModalOptions o;
@@ -145,33 +180,41 @@ QCoro::Task<> CuentaMesaScreen::dividir()
 QCoro::Task<> CuentaMesaScreen::unir()
 {
     QPointer<CuentaMesaScreen> self(this);
+    if (!_cuenta)
+        co_return;
     const qint64 negocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
-    const Resultado<PaginaRegistros> pagina = co_await SalonService::fetchCuentas(negocio, u"abierta"_s, 1, 100);
+    const QString tipo = cuenta_mesa::tipoPedido(*_cuenta);
+    const Resultado<QList<Json>> candidatas = co_await leerCuentasParaUnir(negocio, _idCuenta, tipo);
     if (!self || !_cuenta)
         co_return;
-    const QString tipo = cuenta_mesa::tipoPedido(*_cuenta);
-    QList<Json> candidatas;
-    if (pagina.ok())
-        for (const Json &c : pagina.valor().items)
-            if (json::integer(c, "id_cuenta_mesa") != _idCuenta && cuenta_mesa::tipoPedido(c) == tipo)
-                candidatas << c;
-    if (candidatas.isEmpty()) {
+    if (candidatas && candidatas.valor().isEmpty()) {
         OrvaneToast::warning(this, u"No hay otra cuenta abierta del mismo tipo para unir"_s);
         co_return;
     }
     co_await elegirCandidatasDeUnion(candidatas);
 }
 
-QCoro::Task<> CuentaMesaScreen::elegirCandidatasDeUnion(QList<Json> candidatas)
+QCoro::Task<> CuentaMesaScreen::elegirCandidatasDeUnion(Resultado<QList<Json>> candidatas)
 {
     QPointer<CuentaMesaScreen> self(this);
-    AppDropdownItems items;
-    for (const Json &c : candidatas)
-        items.append({QVariant::fromValue(json::integer(c, "id_cuenta_mesa")),
-                      cuenta_mesa::etiquetaCuentaCorta(c, _mesas)});
+    const qint64 negocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
+    const qint64 idCuenta = _idCuenta;
+    const QString tipo = cuenta_mesa::tipoPedido(_cuenta.value_or(Json::object()));
+    const cuenta_mesa::MapaMesas mesas = _mesas;
     auto origen = std::make_shared<std::optional<QVariant>>();
-    auto *campo = desplegableEleccion(u"CUENTA ORIGEN"_s, items, origen);
-    campo->setObjectName(u"cuentaOrigen"_s);
+    // Accounts that could not be read are said where the choice goes, never as none to merge.
+    QWidget *campo = lugarDeEleccion<QList<Json>>(
+        u"No se pudieron cargar las cuentas abiertas"_s,
+        [negocio, idCuenta, tipo] { return leerCuentasParaUnir(negocio, idCuenta, tipo); },
+        [origen, mesas](const QList<Json> &leidas) -> QWidget * {
+            AppDropdownItems items;
+            for (const Json &c : leidas)
+                items.append({QVariant::fromValue(json::integer(c, "id_cuenta_mesa")), cuenta_mesa::etiquetaCuentaCorta(c, mesas)});
+            auto *desplegable = desplegableEleccion(u"CUENTA ORIGEN"_s, items, origen);
+            desplegable->setObjectName(u"cuentaOrigen"_s);
+            return desplegable;
+        },
+        candidatas);
     using namespace Layouting;
     QWidget *cuerpo = Column{campo}.emerge();
     QPointer<QWidget> guardia(cuerpo);
@@ -191,16 +234,25 @@ QCoro::Task<> CuentaMesaScreen::elegirCandidatasDeUnion(QList<Json> candidatas)
 QCoro::Task<> CuentaMesaScreen::mover()
 {
     QPointer<CuentaMesaScreen> self(this);
-    const cuenta_mesa::MesasLibres libres = co_await calcularMesasLibres();
+    const qint64 negocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
+    const std::optional<qint64> propia = _cuenta ? cuenta_mesa::idMesa(*_cuenta) : std::nullopt;
+    const Resultado<cuenta_mesa::MesasLibres> libres = co_await leerMesasLibres(negocio, propia);
     if (!self)
         co_return;
-    if (libres.isEmpty()) {
+    if (libres && libres.valor().isEmpty()) {
         OrvaneToast::warning(this, u"No hay ninguna mesa libre para mover esta cuenta"_s);
         co_return;
     }
     auto destino = std::make_shared<std::optional<QVariant>>();
-    auto *campo = desplegableEleccion(u"MESA DESTINO"_s, itemsMesas(libres), destino);
-    campo->setObjectName(u"mesaDestino"_s);
+    // Tables that could not be read are said where the choice goes, never as none free.
+    QWidget *campo = lugarDeEleccion<cuenta_mesa::MesasLibres>(
+        u"No se pudieron cargar las mesas"_s, [negocio, propia] { return leerMesasLibres(negocio, propia); },
+        [destino](const cuenta_mesa::MesasLibres &libresLeidas) -> QWidget * {
+            auto *desplegable = desplegableEleccion(u"MESA DESTINO"_s, itemsMesas(libresLeidas), destino);
+            desplegable->setObjectName(u"mesaDestino"_s);
+            return desplegable;
+        },
+        libres);
     using namespace Layouting;
     QWidget *cuerpo = Column{campo}.emerge();
     QPointer<QWidget> guardia(cuerpo);
@@ -223,7 +275,8 @@ namespace {
 // server's reason under the fields, so the user can correct and retry.
 class DialogoEntrega final : public QWidget {
 public:
-    DialogoEntrega(qint64 idCuenta, Json cuenta, const Json &empleados)
+    // `empleados`: the read of the delivery people, for a delivery.
+    DialogoEntrega(qint64 idNegocio, qint64 idCuenta, Json cuenta, const Resultado<Json> &empleados)
         : _idCuenta(idCuenta)
         , _cuenta(std::move(cuenta))
     {
@@ -240,15 +293,19 @@ public:
             _direccion = new AppTextField(u"DIRECCIÓN DE ENTREGA"_s,
                                           {.maxLines = 2, .text = json::str(_cuenta, "direccion_entrega")});
             col.add(_direccion);
-            AppDropdownItems items;
-            if (empleados.is_array())
-                for (const Json &e : empleados)
+            const auto repartidor = _repartidor;
+            auto *lugarRepartidor = new SelectorEmpleados(idNegocio, u"NOMBRE"_s, [repartidor](const Json &lista) -> QWidget * {
+                AppDropdownItems items;
+                for (const Json &e : lista)
                     items.append({QVariant::fromValue(json::integer(e, "id_empleado")), nombreEmpleado(e)});
-            if (!items.isEmpty()) {
-                auto *rep = desplegableEleccion(u"REPARTIDOR"_s, items, _repartidor, u"Sin asignar"_s);
+                if (items.isEmpty())
+                    return nullptr;
+                auto *rep = desplegableEleccion(u"REPARTIDOR"_s, items, repartidor, u"Sin asignar"_s);
                 rep->setObjectName(u"repartidor"_s);
-                col.add(rep);
-            }
+                return rep;
+            });
+            lugarRepartidor->mostrarLeido(empleados);
+            col.add(lugarRepartidor);
             _cargo = new AppTextField(u"CARGO DE ENVÍO"_s,
                                       {.keyboardType = AppKeyboard::number,
                                        .inputFormatters = {std::make_shared<const moneda::MonedaInputFormatter>()},
@@ -351,19 +408,14 @@ QCoro::Task<> CuentaMesaScreen::editarEntrega()
         co_return;
     const Json cuenta = *_cuenta;
     const bool domicilio = cuenta_mesa::tipoPedido(cuenta) == u"domicilio"_s;
-    Json empleados = Json::array();
+    const qint64 negocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
+    Resultado<Json> empleados = Resultado<Json>::exito(Json::array());
     if (domicilio) {
-        const qint64 negocio = _state.read<AuthNotifier>().idNegocio().value_or(0);
-        EmpleadoService::Consulta consulta;
-        consulta.sortBy = u"NOMBRE"_s;
-        const Resultado<Json> r = co_await EmpleadoService::fetchEmpleados(negocio, u"ACTIVOS"_s, 200, consulta);
+        empleados = co_await EmpleadoService::fetchActivos(negocio, u"NOMBRE"_s);
         if (!self)
             co_return;
-        if (r.ok())
-            if (const Json *lista = json::find(r.valor(), "empleados"); lista && lista->is_array())
-                empleados = *lista;
     }
-    auto *dialogo = new DialogoEntrega(_idCuenta, cuenta, empleados);
+    auto *dialogo = new DialogoEntrega(negocio, _idCuenta, cuenta, empleados);
     dialogo->setObjectName(u"dialogoEntrega"_s);
     AppModalOptions o;
     o.subtitle = (domicilio ? u"Domicilio #"_s : u"Para llevar #"_s) + QString::number(_idCuenta);

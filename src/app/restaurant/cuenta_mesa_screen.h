@@ -78,7 +78,6 @@ private:
     QWidget *construirContenido();
     QList<QWidget *> construirBotones();
     QCoro::Task<> leerFacturacion();
-    QCoro::Task<cuenta_mesa::MesasLibres> calcularMesasLibres();
     QCoro::Task<bool> confirmarCobroConPendientes();
     // Sends a charge; true when it went through or a register must be opened first (what follows
     // runs on its own), false after a failure (told in a toast). Static: the charge dialog may
@@ -87,7 +86,8 @@ private:
     QCoro::Task<> trasCobro(Json cuerpo, ResultadoVenta r);
     QCoro::Task<> ofrecerCaja(Json cuerpo);
     QCoro::Task<> ofrecerRecibo(Json venta);
-    QCoro::Task<> elegirCandidatasDeUnion(QList<Json> candidatas);
+    // The merge dialog over the accounts read (their failure said where the choice goes).
+    QCoro::Task<> elegirCandidatasDeUnion(Resultado<QList<Json>> candidatas);
 
     AppState &_state;
     QPointer<Navigator> _navigator;

@@ -19,6 +19,7 @@
 #include "kit/texto_parrafo.h"
 #include "kit/theme/metrics.h"
 #include "commerce/empleado_service.h"
+#include "commerce/selector_empleados.h"
 #include "restaurant/etiqueta_mesa.h"
 #include "restaurant/salon_service.h"
 
@@ -99,25 +100,14 @@ QCoro::Task<> enviarApertura(QPointer<SalonScreen> salon, QPointer<QWidget> cuer
 
 } // namespace
 
-QCoro::Task<Json> SalonScreen::empleadosActivos()
-{
-    const auto negocio = _state.read<AuthNotifier>().idNegocio();
-    if (!negocio)
-        co_return Json::array();
-    EmpleadoService::Consulta consulta;
-    consulta.sortBy = u"NOMBRE"_s;
-    const Resultado<Json> r = co_await EmpleadoService::fetchEmpleados(*negocio, u"ACTIVOS"_s, 200, consulta);
-    const Json *lista = r ? json::find(r.valor(), "empleados") : nullptr;
-    co_return lista && lista->is_array() ? *lista : Json::array();
-}
-
 QCoro::Task<> SalonScreen::abrirCuenta(MesaMapa mesa)
 {
     QPointer<SalonScreen> self(this);
     const auto negocio = _state.read<AuthNotifier>().idNegocio();
     if (!negocio)
         co_return;
-    const Json empleados = co_await empleadosActivos();
+    // Read before the dialog shows; a failure is said in the waiter's place.
+    const Resultado<Json> empleados = co_await EmpleadoService::fetchActivos(*negocio, u"NOMBRE"_s);
     if (!sigueEnPantalla(self))
         co_return;
 
@@ -128,17 +118,21 @@ QCoro::Task<> SalonScreen::abrirCuenta(MesaMapa mesa)
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(Metrics::kGapRow);
     col->addWidget(comensales);
-    if (!empleados.empty()) {
-        auto *mesero = selectorEmpleado(u"MESERO (OPCIONAL)"_s, empleados);
+    auto *lugarMesero = new SelectorEmpleados(*negocio, u"NOMBRE"_s, [](const Json &lista) -> QWidget * {
+        if (lista.empty())
+            return nullptr;
+        auto *mesero = selectorEmpleado(u"MESERO (OPCIONAL)"_s, lista);
         mesero->setObjectName(u"mesero"_s);
-        col->addWidget(mesero);
-    }
+        return mesero;
+    });
+    lugarMesero->mostrarLeido(empleados);
+    col->addWidget(lugarMesero);
     AppModalOptions o;
     o.width = 400;
     o.subtitle = etiqueta_mesa::etiquetaMesa(mesa.nombre);
     QPointer<QWidget> dentro(cuerpo);
     QPointer<AppTextField> campoComensales(comensales);
-    QPointer<AppDropdownField> campoMesero(cuerpo->findChild<AppDropdownField *>(u"mesero"_s));
+    QPointer<SelectorEmpleados> campoMesero(lugarMesero);
     const qint64 idNegocio = *negocio;
     const Json idMesa = mesa.id ? Json(*mesa.id) : Json();
     // The dialog stays open with what was typed until the account exists: a refused or lost
@@ -153,8 +147,9 @@ QCoro::Task<> SalonScreen::abrirCuenta(MesaMapa mesa)
                                 body["id_negocio"] = idNegocio;
                                 body["id_mesa"] = idMesa;
                                 body["comensales"] = esNumero ? numero : 1;
-                                if (campoMesero && campoMesero->value().isValid())
-                                    body["id_empleado_mesero"] = campoMesero->value().toLongLong();
+                                auto *mesero = campoMesero ? qobject_cast<AppDropdownField *>(campoMesero->selector()) : nullptr;
+                                if (mesero && mesero->value().isValid())
+                                    body["id_empleado_mesero"] = mesero->value().toLongLong();
                                 return enviarApertura(self, dentro, std::move(body));
                             }});
     abrir->setObjectName(u"confirmarAbrirCuenta"_s);
@@ -177,7 +172,7 @@ const QString kFaltaDireccion = QStringLiteral("La dirección de entrega es obli
 // What the new-order dialog holds while it is open.
 class DialogoPedido final : public QWidget {
 public:
-    DialogoPedido(qint64 idNegocio, const Json &empleados)
+    DialogoPedido(qint64 idNegocio, const Resultado<Json> &empleados)
         : _idNegocio(idNegocio)
     {
         setObjectName(u"nuevoPedidoSinMesa"_s);
@@ -199,10 +194,14 @@ public:
         };
         _direccion = new AppTextField(u"DIRECCIÓN DE ENTREGA"_s, {.onChanged = alEscribirDireccion, .maxLines = 2});
         _direccion->setObjectName(u"direccion"_s);
-        if (!empleados.empty()) {
-            _repartidor = selectorEmpleado(u"REPARTIDOR (OPCIONAL)"_s, empleados);
-            _repartidor->setObjectName(u"repartidor"_s);
-        }
+        auto *lugarRepartidor = new SelectorEmpleados(idNegocio, u"NOMBRE"_s, [self](const Json &lista) -> QWidget * {
+            if (lista.empty() || !self)
+                return nullptr;
+            self->_repartidor = selectorEmpleado(u"REPARTIDOR (OPCIONAL)"_s, lista);
+            self->_repartidor->setObjectName(u"repartidor"_s);
+            return self->_repartidor;
+        });
+        lugarRepartidor->mostrarLeido(empleados);
         _cargo = new AppTextField(u"CARGO DE ENVÍO (OPCIONAL)"_s,
                                   {.hint = u"0"_s, .keyboardType = AppKeyboard::number,
                                    .inputFormatters = {std::make_shared<moneda::MonedaInputFormatter>()}});
@@ -226,10 +225,7 @@ public:
         _abrir->setObjectName(u"abrirPedido"_s);
 
         using namespace Layouting;
-        _entrega = Column{_direccion}.spacing(Metrics::kGapRow).emerge();
-        if (_repartidor)
-            _entrega->layout()->addWidget(_repartidor);
-        _entrega->layout()->addWidget(_cargo);
+        _entrega = Column{_direccion, lugarRepartidor, _cargo}.spacing(Metrics::kGapRow).emerge();
         _entrega->hide();
         Column{_tipo, _receptor, _telefono, _entrega, _mensaje}.spacing(Metrics::kGapRow).attachTo(this);
         // The buttons close the body, held in sight under it by the dialog.
@@ -316,7 +312,7 @@ private:
     AppTextField *_receptor;
     AppTextField *_telefono;
     AppTextField *_direccion;
-    AppDropdownField *_repartidor = nullptr;
+    QPointer<AppDropdownField> _repartidor;
     AppTextField *_cargo;
     QWidget *_entrega;
     TextoParrafo *_mensaje;
@@ -332,7 +328,7 @@ QCoro::Task<> SalonScreen::abrirPedidoSinMesa()
     const auto negocio = _state.read<AuthNotifier>().idNegocio();
     if (!negocio)
         co_return;
-    const Json empleados = co_await empleadosActivos();
+    const Resultado<Json> empleados = co_await EmpleadoService::fetchActivos(*negocio, u"NOMBRE"_s);
     if (!sigueEnPantalla(self))
         co_return;
     auto *dialogo = new DialogoPedido(*negocio, empleados);

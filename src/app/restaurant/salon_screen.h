@@ -99,7 +99,6 @@ private:
     void mostrarCifras();
     void construirChips();
     void construirPlano();
-    QCoro::Task<Json> empleadosActivos();
 
     AppButton *_administrar;
     AppKpiCard *_kpiMesas;

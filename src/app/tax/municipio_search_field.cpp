@@ -2,6 +2,7 @@
 
 #include "kit/input_box.h"
 #include "kit/search_dropdown.h"
+#include "kit/vista_error.h"
 #include "tax/tarifas_ica_service.h"
 
 #include <QtCore/QTimer>
@@ -55,10 +56,13 @@ QCoro::Task<> MunicipioSearchField::buscar(QString texto)
     const int generacion = ++_generacion;
     _buscando = true;
     const Resultado<QList<Json>> items = co_await TarifasIcaService::fetchMunicipios(texto);
-    // Only the newest search may fill the panel; a failed search offers nothing to pick.
+    // Only the newest search may fill the panel; a failed search offers nothing to pick, and says
+    // so instead of "no such municipality".
     if (!self || generacion != _generacion)
         co_return;
     _resultados = items.valorO({});
+    _fallo = items ? std::nullopt : std::optional(FalloLectura::de(items));
+    _consulta = texto;
     _buscando = false;
     mostrarOverlay();
 }
@@ -72,6 +76,13 @@ void MunicipioSearchField::mostrarOverlay()
     const int ancho = _campo->box()->width() > 0 ? _campo->box()->width() : 300;
     o.width = ancho;
     auto *panel = new AppSearchResultsPanel(o);
+    if (_fallo) {
+        QPointer<MunicipioSearchField> self(this);
+        panel->setFallo(u"No se pudo buscar"_s, VistaError::ayudaDe(*_fallo), [self] {
+            if (self)
+                QCoro::connect(self->buscar(self->_consulta), self.data(), [] {});
+        }, u"reintentarMunicipios"_s);
+    }
     const QList<Json> items = _resultados;
     panel->setResults(int(items.size()), [this, items](int i) -> QWidget * {
         const Json item = items.at(i);

@@ -1,10 +1,12 @@
 #pragma once
 // A field that searches the national municipality catalogue on the server and hands the chosen
 // result (with its official DANE code) to its caller. Typing alone never reports anything: only
-// a picked result does.
+// a picked result does. A search that failed says so in the panel, by what it was, with a
+// "Reintentar" that asks again for the same text.
 #include "app_export.h"
 
 #include "core/json.h"
+#include "core/resultado.h"
 #include "kit/search_dropdown.h"
 
 #include <QtCore/QPointer>
@@ -12,6 +14,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <optional>
 
 class AppSearchField;
 class QTimer;
@@ -47,6 +50,8 @@ private:
     QString _pendiente;
     QPointer<AppSearchResultsPanel> _panel;
     QList<Json> _resultados;
+    std::optional<FalloLectura> _fallo;  // the last search failed: what it was
+    QString _consulta;                   // the text of the last search
     bool _buscando = false;
     int _generacion = 0;
 };

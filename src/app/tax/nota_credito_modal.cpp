@@ -40,7 +40,7 @@ struct EstadoNotaCredito {
     bool reembolsoEnEfectivo = true;
     QString motivo = kMotivoAnulacion;
     QString observacion;
-    QList<MotivoNota> motivos;
+    Resultado<QList<MotivoNota>> motivos = Resultado<QList<MotivoNota>>::exito({});
     VentaAcreditable leida;
     QList<LineaAcreditable> lineas;
     QHash<qint64, double> elegido;
@@ -85,8 +85,8 @@ public:
             if (!self)
                 co_return;
         }
-        // Concepts that did not load leave the drop-down empty; the chosen code still goes.
-        _e->motivos = motivos ? motivos.valor() : QList<MotivoNota>();
+        // Concepts that did not load are said in their place; the chosen code still goes.
+        _e->motivos = motivos;
         const std::optional<VentaAcreditable> leida = VentaAcreditable::leer(_e->venta);
         if (!acreditado)
             _e->fallo = FalloLectura::de(acreditado);
@@ -100,6 +100,17 @@ public:
                 _e->elegirTodo();
         }
         _e->cargando = false;
+        mostrar();
+    }
+
+    // The concepts alone, read again after they failed.
+    QCoro::Task<> releerMotivos()
+    {
+        const QPointer<CuerpoNotaCredito> self(this);
+        const Resultado<QList<MotivoNota>> motivos = co_await NotaService::fetchMotivos(ClaseNota::credito);
+        if (!self)
+            co_return;
+        _e->motivos = motivos;
         mostrar();
     }
 
@@ -195,8 +206,12 @@ private:
             _contenido->addWidget(fila(l));
 
         _contenido->addWidget(piezas_nota::etiquetaSeccion(u"CONCEPTO DE CORRECCIÓN (DIAN)"_s));
-        _contenido->addWidget(piezas_nota::desplegableMotivos(_e->motivos, _e->motivo,
-                                                              [e = _e](const QString &codigo) { e->motivo = codigo; }));
+        const QPointer<CuerpoNotaCredito> cuerpo(this);
+        _contenido->addWidget(piezas_nota::motivos(_e->motivos, _e->motivo, [e = _e](const QString &codigo) { e->motivo = codigo; },
+                                                   [cuerpo] {
+                                                       if (cuerpo)
+                                                           QCoro::connect(cuerpo->releerMotivos(), cuerpo.data(), [] {});
+                                                   }));
 
         _contenido->addWidget(campoObservacion(u"Detalle del motivo de la devolución"_s, _e->observacion,
                                                [e = _e](const QString &t) { e->observacion = t; },

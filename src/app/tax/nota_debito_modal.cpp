@@ -69,7 +69,7 @@ struct EstadoNotaDebito {
     bool aCredito = false;
     QList<std::shared_ptr<CargoNota>> lineas;
     QString observacion;
-    QList<MotivoNota> motivos;
+    Resultado<QList<MotivoNota>> motivos = Resultado<QList<MotivoNota>>::exito({});
 
     // What will be collected: the lines that will be sent, nothing of a line left incomplete.
     Dinero totalCargo() const
@@ -149,9 +149,20 @@ public:
         const Resultado<QList<MotivoNota>> motivos = co_await NotaService::fetchMotivos(ClaseNota::debito);
         if (!self)
             co_return;
-        // Concepts that did not load leave the drop-down empty; the code "4" still goes.
-        _e->motivos = motivos ? motivos.valor() : QList<MotivoNota>();
+        // Concepts that did not load are said in their place; the code "4" still goes.
+        _e->motivos = motivos;
         _e->cargando = false;
+        mostrar();
+    }
+
+    // The concepts alone, read again after they failed.
+    QCoro::Task<> releerMotivos()
+    {
+        const QPointer<CuerpoNotaDebito> self(this);
+        const Resultado<QList<MotivoNota>> motivos = co_await NotaService::fetchMotivos(ClaseNota::debito);
+        if (!self)
+            co_return;
+        _e->motivos = motivos;
         mostrar();
     }
 
@@ -215,8 +226,12 @@ private:
         _contenido->addWidget(agregar, 0, Qt::AlignLeft);
 
         _contenido->addWidget(piezas_nota::etiquetaSeccion(u"CONCEPTO DE CORRECCIÓN (DIAN)"_s));
-        _contenido->addWidget(piezas_nota::desplegableMotivos(_e->motivos, _e->motivo,
-                                                              [e = _e](const QString &codigo) { e->motivo = codigo; }));
+        const QPointer<CuerpoNotaDebito> cuerpo(this);
+        _contenido->addWidget(piezas_nota::motivos(_e->motivos, _e->motivo, [e = _e](const QString &codigo) { e->motivo = codigo; },
+                                                   [cuerpo] {
+                                                       if (cuerpo)
+                                                           QCoro::connect(cuerpo->releerMotivos(), cuerpo.data(), [] {});
+                                                   }));
 
         _contenido->addWidget(campoObservacion(u"Detalle del cargo adicional"_s, _e->observacion,
                                                [e = _e](const QString &t) { e->observacion = t; },

@@ -4,6 +4,7 @@
 #include "kit/form_fields.h"
 #include "kit/franja_aviso.h"
 #include "kit/layout_builder.h"
+#include "kit/linea_fallo.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
@@ -11,6 +12,7 @@
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
+#include "kit/vista_error.h"
 
 #include <QtCore/QPointer>
 
@@ -86,11 +88,19 @@ QWidget *opcion(const QString &titulo, const QString &linea, bool elegida, std::
     return p;
 }
 
-AppDropdownField *desplegableMotivos(const QList<MotivoNota> &motivos, const QString &codigo,
-                                     std::function<void(const QString &)> alElegir)
+QWidget *motivos(const Resultado<QList<MotivoNota>> &leidos, const QString &codigo,
+                 std::function<void(const QString &)> alElegir, std::function<void()> releer)
 {
+    if (!leidos) {
+        AppButtonOptions reintentar;
+        reintentar.onPressed = std::move(releer);
+        auto *fallo = new LineaFallo(u"No se pudieron cargar los conceptos"_s, VistaError::ayudaDe(leidos),
+                                     std::move(reintentar), u"reintentarMotivos"_s);
+        fallo->setObjectName(u"falloMotivos"_s);
+        return fallo;
+    }
     AppDropdownItems items;
-    for (const MotivoNota &m : motivos)
+    for (const MotivoNota &m : leidos.valor())
         items.append({m.codigo, m.nombre});
     auto campo = std::make_shared<QPointer<AppDropdownField>>();
     auto *d = new AppDropdownField(QString(), codigo, items, [campo, alElegir = std::move(alElegir)](const QVariant &v) {

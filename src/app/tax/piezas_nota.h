@@ -16,7 +16,6 @@
 #include <optional>
 
 class AppButton;
-class AppDropdownField;
 class OrvaneLabel;
 class QWidget;
 
@@ -44,10 +43,12 @@ ORVANE_APP_EXPORT QWidget *chip(const QString &texto, bool elegido, std::functio
 ORVANE_APP_EXPORT QWidget *opcion(const QString &titulo, const QString &linea, bool elegida,
                                   std::function<void()> alElegir, const QString &nombre);
 
-// The correction concepts by name, holding their codes. A chosen code the list does not hold
-// (the list did not load) stays chosen and is what goes out.
-ORVANE_APP_EXPORT AppDropdownField *desplegableMotivos(const QList<MotivoNota> &motivos, const QString &codigo,
-                                                       std::function<void(const QString &)> alElegir);
+// The correction concepts by name, holding their codes, as `leidos` gave them. A chosen code the
+// list does not hold stays chosen and is what goes out. Concepts that could not be read are said
+// in the drop-down's place, by what failed, with a "Reintentar" that runs `releer` (the chosen
+// code still goes): a list that could not be read is never an empty one.
+ORVANE_APP_EXPORT QWidget *motivos(const Resultado<QList<MotivoNota>> &leidos, const QString &codigo,
+                                   std::function<void(const QString &)> alElegir, std::function<void()> releer);
 
 // What a registered note says (`mensaje` and `respuesta` of the creation's answer): the server's
 // message, else `fijo`; " · En cola para transmitir a la DIAN" when its e-invoicing outcome is
