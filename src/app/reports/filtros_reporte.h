@@ -12,7 +12,7 @@
 
 class AppDropdownField;
 class AppState;
-class OrvaneLabel;
+class LineaMensaje;
 
 Q_DECLARE_METATYPE(FiltroReporte)
 
@@ -46,7 +46,7 @@ public:
                        std::optional<QList<QPair<qint64, QString>>> sedes, QWidget *parent = nullptr);
 
     const FiltroReporte &filtro() const { return _filtro; }
-    QString error() const { return _error; }
+    QString error() const;
     // "Aplicar": closes the dialog with the choice, or shows why it cannot.
     void aplicar();
     QList<QWidget *> acciones() const { return _acciones; }
@@ -56,7 +56,6 @@ private:
 
     bool _pidePeriodo;
     FiltroReporte _filtro;
-    QString _error;
-    OrvaneLabel *_errorLabel = nullptr;
+    LineaMensaje *_errorLabel = nullptr;
     QList<QWidget *> _acciones;
 };
