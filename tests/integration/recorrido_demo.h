@@ -10,6 +10,7 @@
 // fails the walk with those that had none.
 #include "commerce/campo_busqueda_cliente.h"
 #include "commerce/editor_documento.h"
+#include "commerce/lista_cuentas.h"
 #include "console/super_console_screen.h"
 #include "console/super_login_screen.h"
 #include "core/navigator.h"
@@ -19,6 +20,7 @@
 #include "kit/tabla_lista.h"
 #include "kit/theme/app_motion.h"
 #include "main/orvane_app.h"
+#include "purchases/cuentas_por_pagar_screen.h"
 #include "platform/desktop_settings.h"
 #include "quotes/cotizaciones_screen.h"
 #include "restaurant/cuenta_mesa_screen.h"
@@ -441,6 +443,78 @@ protected:
         for (AppButton *b : editor->botonesGuardar())
             if (b->label() == QStringLiteral("Guardar borrador"))
                 pulsarLibre(b);
+    }
+
+    // Presses the button named `nombre` of the screen, once it shows and takes presses (a button
+    // whose flow awaits the dialog it opened stays busy a moment after that dialog closed).
+    void pulsarBoton(const QString &nombre)
+    {
+        QWidget *w = esperar(nombre, qPrintable(nombre));
+        if (auto *b = qobject_cast<AppButton *>(w))
+            pulsarLibre(b);
+        else
+            pulsar(w);
+    }
+
+    // Presses the widget named `nombre` of the dialog on top, once it shows there and takes presses.
+    void pulsarNombreEnDialogo(const QString &nombre)
+    {
+        QWidget *w = nullptr;
+        QVERIFY(waitUntil([&] {
+            AppModal *m = dialogoArriba();
+            w = m ? hijoVisible(m, nombre) : nullptr;
+            auto *b = qobject_cast<AppButton *>(w);
+            return w && w->isEnabled() && !(b && b->isBusy());
+        }, qPrintable(nombre)));
+        pulsarListo(w);
+    }
+
+    // The action `accion` of the first supplier's account payable, pressed once the list has loaded.
+    void accionDeCuentaPorPagar(ListaCuentas::Accion accion)
+    {
+        irA(QStringLiteral("CUENTAS_POR_PAGAR"));
+        auto *s = esperar<CuentasPorPagarScreen>({}, "the payables");
+        QVERIFY(waitUntil([&] { return !s->cargando() && s->lista()->filas() > 0; }, "the payables load"));
+        ListaCuentas *l = s->lista();
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->rectAccion(0, accion).center());
+    }
+
+    void abrirPagoAProveedor() { accionDeCuentaPorPagar(ListaCuentas::Accion::abonar); }
+
+    // A row of the settings, once the screen has read them.
+    void abrirAjuste(const QString &titulo)
+    {
+        irA(QStringLiteral("CONFIGURACION"));
+        QWidget *fila = nullptr;
+        QVERIFY(waitUntil([&] {
+            asentar();
+            return clienteSinPeticiones() && (fila = hijoVisible(window.get(), QStringLiteral("opcion_") + titulo));
+        }, qPrintable(titulo)));
+        pulsar(fila);
+    }
+
+    // A button of the console named `nombre` (the first one, when each business has one), pressed;
+    // the console is entered first when it does not show.
+    void enLaConsola(const QString &nombre)
+    {
+        if (!qobject_cast<SuperConsoleScreen *>(app->navigator()->top()))
+            entrarALaConsola();
+        pulsarBoton(nombre);
+    }
+
+    // The console's chip that reads `inicio`..., pressed.
+    void chipDeLaConsola(const QString &inicio)
+    {
+        if (!qobject_cast<SuperConsoleScreen *>(app->navigator()->top()))
+            entrarALaConsola();
+        QWidget *chip = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (QWidget *w : window->findChildren<QWidget *>(QStringLiteral("ChipConsola")))
+                if (!chip && w->isVisible() && w->accessibleName().startsWith(inicio))
+                    chip = w;
+            return chip != nullptr;
+        }, qPrintable(inicio)));
+        pulsar(chip);
     }
 
     // A button, once it takes presses: a button whose flow awaits the dialog it opened stays busy

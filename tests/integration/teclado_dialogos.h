@@ -23,12 +23,10 @@
 //                                                 .primerCampo = u"IDENTIFICACIÓN (CC / NIT) *"_s};
 //   ...
 //   comprobar(d, u"demo"_s, u"demo1234"_s);  // a file's rows are walked by one user
-#include "commerce/lista_cuentas.h"
 #include "kit/labeled_field.h"
 #include "kit/orvane_label.h"
 #include "kit/search_dropdown.h"
 #include "kit/theme/app_motion.h"
-#include "purchases/cuentas_por_pagar_screen.h"
 
 #include "recorrido_demo.h"
 
@@ -58,13 +56,17 @@ Q_DECLARE_METATYPE(DialogoConTeclado)
 
 class TecladoDialogos : public RecorridoDemo {
 public:
+    using RecorridoDemo::abrirAjuste;
     using RecorridoDemo::abrirDevolucionDeCompra;
     using RecorridoDemo::abrirFilaConBoton;
+    using RecorridoDemo::abrirPagoAProveedor;
     using RecorridoDemo::abrirPrimeraFila;
+    using RecorridoDemo::accionDeCuentaPorPagar;
     using RecorridoDemo::agregarDelCatalogo;
     using RecorridoDemo::app;
     using RecorridoDemo::atajoDeCaja;
     using RecorridoDemo::botonDelDialogo;
+    using RecorridoDemo::chipDeLaConsola;
     using RecorridoDemo::cotizacionLista;
     using RecorridoDemo::cotizador;
     using RecorridoDemo::cuentaAbierta;
@@ -72,6 +74,7 @@ public:
     using RecorridoDemo::documentosSoporte;
     using RecorridoDemo::editarPlato;
     using RecorridoDemo::elegirCliente;
+    using RecorridoDemo::enLaConsola;
     using RecorridoDemo::entrarALaConsola;
     using RecorridoDemo::escanear;
     using RecorridoDemo::esperar;
@@ -79,9 +82,11 @@ public:
     using RecorridoDemo::irA;
     using RecorridoDemo::lineaDelCatalogo;
     using RecorridoDemo::pedidos;
+    using RecorridoDemo::pulsarBoton;
     using RecorridoDemo::pulsarEnDialogo;
     using RecorridoDemo::pulsarGuardarBorrador;
     using RecorridoDemo::pulsarLibre;
+    using RecorridoDemo::pulsarNombreEnDialogo;
     using RecorridoDemo::pulsarPlato;
     using RecorridoDemo::puntoDeVenta;
     using RecorridoDemo::server;
@@ -103,30 +108,6 @@ public:
         soltarRecorrido();
         Anim::setDisabled(true);
         DesktopSettings::instance().setReduceMotionForTesting(std::nullopt);
-    }
-
-    // Presses the button named `nombre` of the screen, once it shows and takes presses (a button
-    // whose flow awaits the dialog it opened stays busy a moment after that dialog closed).
-    void pulsarBoton(const QString &nombre)
-    {
-        QWidget *w = esperar(nombre, qPrintable(nombre));
-        if (auto *b = qobject_cast<AppButton *>(w))
-            pulsarLibre(b);
-        else
-            pulsar(w);
-    }
-
-    // Presses the widget named `nombre` of the dialog on top, once it shows there and takes presses.
-    void pulsarNombreEnDialogo(const QString &nombre)
-    {
-        QWidget *w = nullptr;
-        QVERIFY(waitUntil([&] {
-            AppModal *m = dialogoArriba();
-            w = m ? hijoVisible(m, nombre) : nullptr;
-            auto *b = qobject_cast<AppButton *>(w);
-            return w && w->isEnabled() && !(b && b->isBusy());
-        }, qPrintable(nombre)));
-        pulsarListo(w);
     }
 
     // Presses the row action `id` of the first row of the section's list that offers it.
@@ -214,30 +195,6 @@ public:
             if (!w->objectName().isEmpty() && !w->objectName().startsWith(u"qt_"))
                 return u'#' + w->objectName();
         return {};
-    }
-
-    // The action `accion` of the first supplier's account payable, pressed once the list has loaded.
-    void accionDeCuentaPorPagar(ListaCuentas::Accion accion)
-    {
-        irA(QStringLiteral("CUENTAS_POR_PAGAR"));
-        auto *s = esperar<CuentasPorPagarScreen>({}, "the payables");
-        QVERIFY(waitUntil([&] { return !s->cargando() && s->lista()->filas() > 0; }, "the payables load"));
-        ListaCuentas *l = s->lista();
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->rectAccion(0, accion).center());
-    }
-
-    void abrirPagoAProveedor() { accionDeCuentaPorPagar(ListaCuentas::Accion::abonar); }
-
-    // A row of the settings, once the screen has read them.
-    void abrirAjuste(const QString &titulo)
-    {
-        irA(QStringLiteral("CONFIGURACION"));
-        QWidget *fila = nullptr;
-        QVERIFY(waitUntil([&] {
-            asentar();
-            return clienteSinPeticiones() && (fila = hijoVisible(window.get(), QStringLiteral("opcion_") + titulo));
-        }, qPrintable(titulo)));
-        pulsar(fila);
     }
 
     // The first sale of the history, its detail open.

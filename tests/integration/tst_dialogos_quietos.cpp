@@ -4,31 +4,43 @@
 // (a field, the footer's button) stays where it was, so a click lands where it was aimed: "Nuevo
 // pedido" once moved up as its error came and went, and a click meant for "Cargo de envío" landed
 // on its label, then its buttons moved down under the error; the modifiers dialog's "Agregar"
-// moved when "Falta elegir" went.
+// moved when "Falta elegir" went. A message that comes over a dialog's buttons (what is missing,
+// what was refused) takes the room kept for it, so the buttons stay where they were.
 //
 // Whatever its body does, a dialog's buttons stay whole in the window, at 1024 × 768 and at
 // 1280 × 800: they were cut under a body that scrolled while the card had room to grow.
+//
+// With ORVANE_FOTOS=<folder> each dialog whose content changes is saved there as it opens and
+// after each step, as quieto-<row>-<step>.png and, in the dark theme, quieto-<row>-<step>-oscuro.png,
+// for people to look at.
+#include "kit/app_button.h"
 #include "kit/app_segmented.h"
 #include "kit/app_text_field.h"
 #include "kit/form_fields.h"
+#include "kit/theme/theme_controller.h"
 #include "restaurant/casilla_linea.h"
 #include "support/test_registry.h"
 
 #include "recorrido_demo.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTemporaryDir>
 
 #include <functional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
 class TestDialogosQuietos;
 
-// One dialog: how it opens, the widgets that must not move once shown, and the steps that
-// change its content.
+// One dialog: who opens it (nobody signed in: the operators' console) and how, the widgets that
+// must not move once shown, and the steps that change its content.
 struct DialogoQuieto {
+    QString usuario, clave;
     std::function<void(TestDialogosQuietos &)> abrir;
     QString cuerpo;           // object name of a widget that shows once the dialog is open
-    QStringList vigilados;    // object names of what must stay put
+    QStringList vigilados;    // object names, or labels of buttons, of what must stay put
     QList<std::function<void(TestDialogosQuietos &)>> pasos;
 };
 Q_DECLARE_METATYPE(DialogoQuieto)
@@ -87,6 +99,48 @@ public:
     {
         return dialogoArriba() ? hijoVisible<W>(dialogoArriba(), nombre) : nullptr;
     }
+    // A widget of the dialog on top by its object name, else a button by its label.
+    QWidget *vigilado(const QString &nombre)
+    {
+        if (QWidget *w = enDialogo(nombre))
+            return w;
+        AppButton *b = dialogoArriba() ? botonAunOculto(dialogoArriba(), nombre) : nullptr;
+        return b && b->isVisible() ? b : nullptr;
+    }
+    // See the file's header.
+    void fotografiar(int paso)
+    {
+        const QString carpeta = qEnvironmentVariable("ORVANE_FOTOS");
+        if (carpeta.isEmpty())
+            return;
+        QDir().mkpath(carpeta);
+        const QString nombre = carpeta + u"/quieto-"_s + QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'-')
+            + u'-' + QString::number(paso);
+        for (const bool oscuro : {false, true}) {
+            ThemeController::app().setDark(oscuro, false);
+            // Once it holds still: two grabs a tenth of a second apart alike (what opened under
+            // the dialog has ended its way in).
+            QImage foto;
+            QElapsedTimer desde;
+            waitUntil([&] {
+                if (desde.isValid() && desde.elapsed() < 100)
+                    return false;
+                asentar();
+                desde.start();
+                const QImage otra = window->grab().toImage();
+                return std::exchange(foto, otra) == otra;
+            }, "the window holds still");
+            QVERIFY(foto.save(nombre + (oscuro ? u"-oscuro.png"_s : u".png"_s)));
+        }
+        ThemeController::app().setDark(false, false);
+        asentar();
+    }
+    // Presses the button `etiqueta` of the dialog on top and waits for the message named `mensaje`.
+    void pulsarHastaElMensaje(const QString &etiqueta, const QString &mensaje)
+    {
+        pulsar(botonDelDialogo(etiqueta));
+        QVERIFY(waitUntil([&] { return enDialogo(mensaje) != nullptr; }, qPrintable(mensaje)));
+    }
 
     // "Domicilio" chosen in the new-order dialog, and its delivery fields shown.
     void domicilio()
@@ -118,12 +172,15 @@ void TestDialogosQuietos::bordeYBotonesQuietos_data()
     using T = TestDialogosQuietos;
     QTest::addColumn<QSize>("pantalla");
     QTest::addColumn<DialogoQuieto>("d");
+    const QString resto = u"restaurante"_s, claveResto = u"resto1234"_s;
+    const QString demo = u"demo"_s, claveDemo = u"demo1234"_s;
     for (const QSize pantalla : {QSize(1024, 768), QSize(1280, 800)}) {
         const QString tam = u" "_s + QString::number(pantalla.width());
         // The delivery fields, which do not fit under the card's first top edge in a window 800
         // tall: the card is centred afresh once as they open. The missing address comes and goes
         // in the room kept for it above the buttons.
         QTest::newRow(qPrintable(u"nuevo pedido"_s + tam)) << pantalla << DialogoQuieto{
+            resto, claveResto,
             [](T &t) {
                 t.irA(u"SALON"_s);
                 t.pulsarNombre(u"nuevoPedido"_s);
@@ -133,10 +190,7 @@ void TestDialogosQuietos::bordeYBotonesQuietos_data()
             {u"tipoPedido"_s, u"direccion"_s, u"cargoEnvio"_s, u"abrirPedido"_s},
             {
                 // No address: the error shows under the delivery fields.
-                [](T &t) {
-                    pulsar(t.botonDelDialogo(u"Abrir pedido"_s));
-                    QVERIFY(waitUntil([&] { return t.enDialogo(u"mensajePedido"_s); }, "the missing address"));
-                },
+                [](T &t) { t.pulsarHastaElMensaje(u"Abrir pedido"_s, u"mensajePedido"_s); },
                 [](T &t) {
                     auto *direccion = t.enDialogo<AppTextField>(u"direccion"_s);
                     QVERIFY(direccion);
@@ -146,6 +200,7 @@ void TestDialogosQuietos::bordeYBotonesQuietos_data()
                 },
             }};
         QTest::newRow(qPrintable(u"modificadores"_s + tam)) << pantalla << DialogoQuieto{
+            resto, claveResto,
             [](T &t) { t.elegirPlato(u"Carne oreada"_s); },
             u"agregarModificadores"_s,
             {u"agregarModificadores"_s},
@@ -157,6 +212,147 @@ void TestDialogosQuietos::bordeYBotonesQuietos_data()
                     QVERIFY(!t.enDialogo(u"faltaElegir"_s));
                 },
             }};
+        // The delivery data of an open delivery order, its address emptied: the refusal takes the
+        // room kept for it above "Cancelar" and "Guardar".
+        QTest::newRow(qPrintable(u"entrega"_s + tam)) << pantalla << DialogoQuieto{
+            resto, claveResto,
+            [](T &t) {
+                t.irA(u"SALON"_s);
+                t.pulsarNombre(u"pedido904"_s);
+                QVERIFY(t.cuentaAbierta());
+                t.pulsarNombre(u"botonEntrega"_s);
+            },
+            u"guardarEntrega"_s,
+            {u"direccionEntrega"_s, u"Cancelar"_s, u"guardarEntrega"_s},
+            {
+                [](T &t) {
+                    auto *direccion = t.enDialogo<AppTextField>(u"direccionEntrega"_s);
+                    QVERIFY(direccion);
+                    direccion->setText(QString());
+                    t.pulsarHastaElMensaje(u"Guardar"_s, u"errorEntrega"_s);
+                },
+            }};
+        // The buttons of these are the footer's, under the message.
+        QTest::newRow(qPrintable(u"tarifa de ica"_s + tam)) << pantalla << DialogoQuieto{
+            demo, claveDemo,
+            [](T &t) {
+                t.abrirAjuste(u"Tarifas de ICA"_s);
+                t.pulsarEnDialogo(u"Nueva tarifa"_s);
+            },
+            u"guardarTarifaIca"_s,
+            {u"Cancelar"_s, u"guardarTarifaIca"_s},
+            {[](T &t) { t.pulsarHastaElMensaje(u"Guardar"_s, u"mensajeTarifaIca"_s); }}};
+        QTest::newRow(qPrintable(u"cambiar contraseña"_s + tam)) << pantalla << DialogoQuieto{
+            demo, claveDemo,
+            [](T &t) { t.abrirAjuste(u"Cambiar contraseña"_s); },
+            u"cambiarPasswordBoton"_s,
+            {u"Cancelar"_s, u"cambiarPasswordBoton"_s},
+            {[](T &t) { t.pulsarHastaElMensaje(u"Cambiar"_s, u"mensajeDialogo"_s); }}};
+        QTest::newRow(qPrintable(u"cotizaciones"_s + tam)) << pantalla << DialogoQuieto{
+            demo, claveDemo,
+            [](T &t) {
+                t.server->on("PUT", u"/api/negocio/1/config"_s,
+                             ScriptedReply::json(400, Json{{"error", "La vigencia no es válida"}}));
+                t.abrirAjuste(u"Cotizaciones"_s);
+            },
+            u"guardarCotizaciones"_s,
+            {u"Cancelar"_s, u"guardarCotizaciones"_s},
+            {[](T &t) { t.pulsarHastaElMensaje(u"Guardar"_s, u"mensajeDialogo"_s); }}};
+        // A period that ends before it starts, refused; a date typed again takes the message away.
+        QTest::newRow(qPrintable(u"filtros del reporte"_s + tam)) << pantalla << DialogoQuieto{
+            demo, claveDemo,
+            [](T &t) {
+                t.irA(u"REPORTES"_s);
+                t.pulsarBoton(u"reporte_Ventas"_s);
+            },
+            u"filtrosReporte"_s,
+            {u"FECHA FIN"_s, u"Cancelar"_s, u"Aplicar"_s},
+            {
+                [](T &t) {
+                    teclearFecha(t.enDialogo<app_date_field::AppDateField>(u"FECHA INICIO"_s), QDate(2024, 3, 21));
+                    teclearFecha(t.enDialogo<app_date_field::AppDateField>(u"FECHA FIN"_s), QDate(2024, 3, 20));
+                    t.pulsarHastaElMensaje(u"Aplicar"_s, u"errorFiltros"_s);
+                },
+                [](T &t) {
+                    teclearFecha(t.enDialogo<app_date_field::AppDateField>(u"FECHA INICIO"_s), QDate(2024, 3, 1));
+                    QVERIFY(!t.enDialogo(u"errorFiltros"_s));
+                },
+            }};
+        // A payment larger than what is owed is told under its amount, over the ways to pay.
+        QTest::newRow(qPrintable(u"abono"_s + tam)) << pantalla << DialogoQuieto{
+            demo, claveDemo,
+            [](T &t) { t.abrirPagoAProveedor(); },
+            u"montoAbono"_s,
+            {u"cancelarAbono"_s, u"confirmarAbono"_s},
+            {
+                [](T &t) {
+                    escribir(t.enDialogo<AppTextField>(u"montoAbono"_s), u"999999999"_s);
+                    QVERIFY(waitUntil([&] { return t.enDialogo(u"avisoExceso"_s) != nullptr; }, "the excess"));
+                },
+                [](T &t) {
+                    escribir(t.enDialogo<AppTextField>(u"montoAbono"_s), u"1000"_s);
+                    QVERIFY(!t.enDialogo(u"avisoExceso"_s));
+                },
+            }};
+        QTest::newRow(qPrintable(u"resolucion de la dian"_s + tam)) << pantalla << DialogoQuieto{
+            demo, claveDemo,
+            [](T &t) {
+                t.abrirAjuste(u"Facturación electrónica"_s);
+                t.pulsarEnDialogo(u"¿No aparece tu resolución? Regístrala"_s);
+            },
+            u"registrarResolucion"_s,
+            {u"Cancelar"_s, u"registrarResolucion"_s},
+            {
+                // No prefix: refused; typing one retires the refusal.
+                [](T &t) {
+                    escribir(t.enDialogo<AppTextField>(u"prefijoResolucion"_s), QString());
+                    t.pulsarHastaElMensaje(u"Registrar"_s, u"cajaMensaje"_s);
+                },
+                [](T &t) {
+                    escribir(t.enDialogo<AppTextField>(u"prefijoResolucion"_s), u"SETP"_s);
+                    QVERIFY(!t.enDialogo(u"cajaMensaje"_s));
+                },
+            }};
+        // A file that is not a picture, refused over the help text.
+        QTest::newRow(qPrintable(u"logo"_s + tam)) << pantalla << DialogoQuieto{
+            demo, claveDemo,
+            [](T &t) { t.abrirAjuste(u"Logo de la empresa"_s); },
+            u"elegirLogo"_s,
+            {u"Cancelar"_s, u"guardarLogo"_s},
+            {
+                [](T &t) {
+                    const QTemporaryDir carpeta;
+                    QFile archivo(carpeta.filePath(u"logo.png"_s));
+                    QVERIFY(archivo.open(QIODevice::WriteOnly));
+                    archivo.write("no es una imagen");
+                    archivo.close();
+                    t.platform->filePicker.nextFile = archivo.fileName();
+                    pulsar(t.enDialogo(u"elegirLogo"_s));
+                    QVERIFY(waitUntil([&] { return t.enDialogo(u"mensajeLogo"_s) != nullptr; }, "the refusal"));
+                },
+            }};
+        // The operators' console: what is missing, told over its buttons.
+        QTest::newRow(qPrintable(u"palabra clave de la consola"_s + tam)) << pantalla << DialogoQuieto{
+            {}, {},
+            [](T &t) { t.chipDeLaConsola(u"Palabra clave"_s); },
+            u"ClaveAccesoDialog"_s,
+            {u"Cancelar"_s, u"Guardar"_s},
+            {[](T &t) { t.pulsarHastaElMensaje(u"Guardar"_s, u"ErrorLinea"_s); }}};
+        QTest::newRow(qPrintable(u"superusuario"_s + tam)) << pantalla << DialogoQuieto{
+            {}, {},
+            [](T &t) { t.enLaConsola(u"NuevoSuperusuario"_s); },
+            u"SuperusuarioDialog"_s,
+            {u"Cancelar"_s, u"Crear"_s},
+            {[](T &t) { t.pulsarHastaElMensaje(u"Crear"_s, u"ErrorLinea"_s); }}};
+        QTest::newRow(qPrintable(u"confirmar restablecer en la consola"_s + tam)) << pantalla << DialogoQuieto{
+            {}, {},
+            [](T &t) {
+                t.enLaConsola(u"ResetPassword"_s);
+                t.pulsarEnDialogo(u"Restablecer"_s);
+            },
+            u"ConfirmarReset"_s,
+            {u"Cancelar"_s, u"Restablecer"_s},
+            {[](T &t) { t.pulsarHastaElMensaje(u"Restablecer"_s, u"ErrorLinea"_s); }}};
     }
 }
 
@@ -165,17 +361,21 @@ void TestDialogosQuietos::bordeYBotonesQuietos()
     QFETCH(QSize, pantalla);
     QFETCH(DialogoQuieto, d);
     tamanoDeVentana(window.get(), app, pantalla);
-    ingresar(u"restaurante"_s, u"resto1234"_s);
+    if (!d.usuario.isEmpty())
+        ingresar(d.usuario, d.clave);
     d.abrir(*this);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(waitUntil([&] { return enDialogo(d.cuerpo) != nullptr; }, "the dialog"));
     asentar();
     AppModal *m = dialogoArriba();
     const int arriba = m->y();
     QHash<QString, QPoint> donde;
+    fotografiar(0);
     for (qsizetype i = 0; i < d.pasos.size(); ++i) {
         // Where each watched widget is first seen is where it stays.
         for (const QString &nombre : d.vigilados)
-            if (QWidget *w = enDialogo(nombre); w && !donde.contains(nombre))
+            if (QWidget *w = vigilado(nombre); w && !donde.contains(nombre))
                 donde[nombre] = w->mapTo(m->barrier(), QPoint());
         d.pasos[i](*this);
         if (QTest::currentTestFailed())
@@ -186,10 +386,11 @@ void TestDialogosQuietos::bordeYBotonesQuietos()
         QVERIFY2(m->y() == arriba, qPrintable(paso + u": top "_s + QString::number(m->y()) + u", was "_s
                                               + QString::number(arriba)));
         for (auto it = donde.cbegin(); it != donde.cend(); ++it) {
-            QWidget *w = enDialogo(it.key());
+            QWidget *w = vigilado(it.key());
             QVERIFY2(w, qPrintable(paso + u": "_s + it.key() + u" is gone"_s));
             QVERIFY2(w->mapTo(m->barrier(), QPoint()) == it.value(), qPrintable(paso + u": "_s + it.key() + u" moved"_s));
         }
+        fotografiar(int(i + 1));
     }
 }
 

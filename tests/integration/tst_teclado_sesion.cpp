@@ -1,7 +1,6 @@
 // The dialogs around a session and the operators' console worked from the keyboard against the
 // demo (see teclado_dialogos.h): the sign-in form's help and legal documents, a session the
 // server no longer knows, and the console's own dialogs.
-#include "console/super_console_screen.h"
 #include "session/home_screen.h"
 #include "session/login_screen.h"
 #include "support/test_registry.h"
@@ -33,33 +32,10 @@ void sesionQueTermina(T &t)
     t.irA(u"CLIENTES"_s);
 }
 
-// A button of the console named `nombre` (the first one, when each business has one).
-void enLaConsola(T &t, const QString &nombre)
-{
-    if (!qobject_cast<SuperConsoleScreen *>(t.app->navigator()->top()))
-        t.entrarALaConsola();
-    t.pulsarBoton(nombre);
-}
-
-// The console's chip that reads `inicio`..., pressed.
-void chipDeLaConsola(T &t, const QString &inicio)
-{
-    if (!qobject_cast<SuperConsoleScreen *>(t.app->navigator()->top()))
-        t.entrarALaConsola();
-    QWidget *chip = nullptr;
-    QVERIFY(waitUntil([&] {
-        for (QWidget *w : t.window->findChildren<QWidget *>(u"ChipConsola"_s))
-            if (!chip && w->isVisible() && w->accessibleName().startsWith(inicio))
-                chip = w;
-        return chip != nullptr;
-    }, qPrintable(inicio)));
-    pulsar(chip);
-}
-
 // The first account of the first business, its password reset asked for.
 void restablecerUnaCuenta(T &t)
 {
-    enLaConsola(t, u"ResetPassword"_s);
+    t.enLaConsola(u"ResetPassword"_s);
     t.pulsarEnDialogo(u"Restablecer"_s);
 }
 
@@ -92,25 +68,25 @@ void TestTecladoSesion::focoEnterYEscape_data()
                                                            .pregunta = true};
 
     // The operators' console.
-    QTest::newRow("superusuario") << DialogoConTeclado{.abrir = [](T &t) { enLaConsola(t, u"NuevoSuperusuario"_s); },
+    QTest::newRow("superusuario") << DialogoConTeclado{.abrir = [](T &t) { t.enLaConsola(u"NuevoSuperusuario"_s); },
                                                        .titulo = u"Nuevo superusuario"_s,
                                                        .primerCampo = u"Nombre (opcional)"_s};
-    QTest::newRow("editar superusuario") << DialogoConTeclado{.abrir = [](T &t) { chipDeLaConsola(t, u"@"_s); },
+    QTest::newRow("editar superusuario") << DialogoConTeclado{.abrir = [](T &t) { t.chipDeLaConsola(u"@"_s); },
                                                               .titulo = u"Editar superusuario"_s,
                                                               .primerCampo = u"Nombre (opcional)"_s};
     QTest::newRow("tipo de negocio en la consola") << DialogoConTeclado{
-        .abrir = [](T &t) { enLaConsola(t, u"TipoNegocio"_s); },
+        .abrir = [](T &t) { t.enLaConsola(u"TipoNegocio"_s); },
         .titulo = u"Tipo de negocio"_s};
     QTest::newRow("restablecer en la consola") << DialogoConTeclado{
-        .abrir = [](T &t) { enLaConsola(t, u"ResetPassword"_s); },
+        .abrir = [](T &t) { t.enLaConsola(u"ResetPassword"_s); },
         .titulo = u"Restablecer contraseña"_s};
     QTest::newRow("palabra clave de la consola") << DialogoConTeclado{
-        .abrir = [](T &t) { chipDeLaConsola(t, u"Palabra clave"_s); },
+        .abrir = [](T &t) { t.chipDeLaConsola(u"Palabra clave"_s); },
         .titulo = u"Nueva palabra clave de acceso"_s,
         .primerCampo = u"Nueva palabra clave"_s};
     QTest::newRow("elegir tipo de negocio") << DialogoConTeclado{
         .abrir = [](T &t) {
-            enLaConsola(t, u"TipoNegocio"_s);
+            t.enLaConsola(u"TipoNegocio"_s);
             t.pulsarNombreEnDialogo(u"CambiarTipo"_s);
         },
         .titulo = u"Tipo de negocio"_s,

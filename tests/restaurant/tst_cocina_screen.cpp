@@ -77,6 +77,8 @@ private Q_SLOTS:
     void tiempos();
     void titulos_data();
     void titulos();
+    void tituloEntero_data();
+    void tituloEntero();
     void cantidades_data();
     void cantidades();
     void masConSuModificador_data();
@@ -191,6 +193,58 @@ void TestCocinaScreen::titulos()
     QFETCH(Json, plato);
     QFETCH(QString, titulo);
     QCOMPARE(TarjetaPlato::tituloDe(*PlatoCocina::leer(plato)), titulo);
+}
+
+void TestCocinaScreen::tituloEntero_data()
+{
+    QTest::addColumn<QString>("titulo");
+    QTest::addColumn<QString>("tanda");
+    QTest::newRow("domicilio") << u"Domicilio #904"_s << u"T1"_s;
+    QTest::newRow("mesa_con_zona") << u"Mesa 4 · Salón principal"_s << u"T2"_s;
+    QTest::newRow("tanda_de_dos_cifras") << u"Llevar #905"_s << u"T12"_s;
+    QTest::newRow("sin_tanda") << u"Domicilio #904 · Cabecera"_s << QString();
+    QTest::newRow("zona_de_una_palabra_larga") << u"Mesa 3 · Comedorsantandereanoprincipal"_s << u"T1"_s;
+    QTest::newRow("primera_palabra_mas_ancha_que_la_tarjeta") << u"Restaurantesantandereano #7"_s << u"T3"_s;
+}
+
+// However narrow the column, a card's title is whole and no word of it is cut that fits a line of
+// its own: a first word too wide to sit beside the batch badge starts under it, at the card's
+// width. Only a word wider than the card breaks, filling its lines.
+void TestCocinaScreen::tituloEntero()
+{
+    QFETCH(QString, titulo);
+    QFETCH(QString, tanda);
+    AppFonts::registerAll();
+    TarjetaPlato tarjeta;
+    tarjeta.titulo = titulo;
+    tarjeta.tanda = tanda;
+    const QString primeraPalabra = titulo.section(u' ', 0, 0);
+    for (int columna = ColumnaEstacion::kAnchoMinimo; columna <= ColumnaEstacion::kAnchoAmplio; ++columna) {
+        const MedidasTarjeta m = MedidasTarjeta::actuales(columna);
+        const QFontMetricsF medida(m.titulo);
+        const TituloDispuesto d = tarjeta.disponerTitulo(m);
+        const QString en = QString::number(columna) + u": "_s + d.lineas.join(u" | "_s);
+        QCOMPARE(d.lineas.join(QString()), titulo);
+        qsizetype inicio = 0;
+        for (qsizetype i = 0; i < d.lineas.size(); ++i) {
+            const qreal sitio = i == 0 && !d.bajoLaTanda ? d.alLado : d.ancho;
+            QVERIFY2(medida.horizontalAdvance(d.lineas[i].trimmed()) <= sitio + 0.5, qPrintable(en));
+            inicio += d.lineas[i].size();
+            if (i + 1 == d.lineas.size() || titulo.at(inicio - 1) == u' ')
+                continue;
+            // Ended inside a word: one wider than the card, whose piece fills the line.
+            const qsizetype desde = titulo.lastIndexOf(u' ', inicio - 1) + 1;
+            const qsizetype hasta = titulo.indexOf(u' ', inicio);
+            const QString palabra = titulo.mid(desde, hasta < 0 ? -1 : hasta - desde);
+            QVERIFY2(medida.horizontalAdvance(palabra) > d.ancho, qPrintable(en + u" cuts "_s + palabra));
+            const QString conLaSiguiente = titulo.mid(desde, inicio - desde + 1);
+            QVERIFY2(medida.horizontalAdvance(conLaSiguiente) > sitio - 0.5,
+                     qPrintable(en + u" breaks early in "_s + palabra));
+        }
+        // Under the badge exactly when its first word does not fit beside it.
+        QVERIFY2(tanda.isEmpty() || d.alLado < d.ancho, qPrintable(en));
+        QCOMPARE(d.bajoLaTanda, !tanda.isEmpty() && medida.horizontalAdvance(primeraPalabra) > d.alLado);
+    }
 }
 
 // A quantity may come as numeric text; one that does not read shows "—" on its card alone.

@@ -16,6 +16,7 @@
 #include "kit/app_popup_menu.h"
 #include "kit/app_text_field.h"
 #include "kit/form_fields.h"
+#include "kit/linea_mensaje.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
@@ -399,7 +400,7 @@ void TestCuentaMesaScreen::agregarTandaConModificadores()
     }, "the modifier dialog"));
     AppModal *mods = modalArriba();
     QVERIFY(!agregarMods->isEnabled());
-    QCOMPARE(mods->findChild<QLabel *>(u"faltaElegir"_s)->text(), u"Falta elegir: Término"_s);
+    QCOMPARE(mods->findChild<LineaMensaje *>(u"faltaElegir"_s)->mensaje(), u"Falta elegir: Término"_s);
     mods->findChild<CasillaLinea *>(u"opcion_12"_s)->click();
     QCOMPARE(mods->findChild<QLabel *>(u"precioVista"_s)->text(), u"$ 20.000"_s);
     // Choosing the chosen one again clears it.
@@ -764,11 +765,12 @@ void TestCuentaMesaScreen::entrega()
     teclear(campo(u"DIRECCIÓN DE ENTREGA"_s), u"  "_s);
     auto *guardar = m->findChild<AppButton *>(u"guardarEntrega"_s);
     QTest::mouseClick(guardar, Qt::LeftButton);
-    QCOMPARE(m->findChild<QLabel *>(u"errorEntrega"_s)->text(), u"La dirección de entrega no puede quedar vacía"_s);
+    auto *error = m->findChild<LineaMensaje *>(u"errorEntrega"_s);
+    QCOMPARE(error->mensaje(), u"La dirección de entrega no puede quedar vacía"_s);
     QCOMPARE(server->count("PUT", u"/api/salon/cuentas/77/entrega"_s), 0);
     teclear(campo(u"DIRECCIÓN DE ENTREGA"_s), u" Calle 9 "_s);
     QTest::mouseClick(guardar, Qt::LeftButton);
-    QVERIFY(waitUntil([m] { return m->findChild<QLabel *>(u"errorEntrega"_s)->text() == u"Teléfono inválido"_s; },
+    QVERIFY(waitUntil([error] { return error->mensaje() == u"Teléfono inválido"_s; },
                       "the refusal in the dialog"));
     QVERIFY(waitUntil([guardar] { return !guardar->isBusy() && guardar->label() == u"Guardar"_s; }, "ready again"));
     // Saved with the charge untouched: its cents go back as they were.

@@ -93,6 +93,8 @@ private Q_SLOTS:
     void cambioAceptadoMuestraElShell();
     void cambioRechazadoMuestraElMensaje();
     void cambioCerrarSesion();
+    void cambioSigueAlTema_data();
+    void cambioSigueAlTema();
 
     void markdown_data();
     void markdown();
@@ -438,6 +440,35 @@ void TestIngreso::cambioCerrarSesion()
     QVERIFY(platform->keychain.entries.isEmpty());
     QVERIFY(!state->read<AuthNotifier>().haySesion());
     QVERIFY(!state->read<SedeNotifier>().state().cargado);
+}
+
+void TestIngreso::cambioSigueAlTema_data()
+{
+    QTest::addColumn<bool>("oscuroAlFinal");
+    QTest::newRow("a_oscuro") << true;
+    QTest::newRow("a_claro") << false;
+}
+
+// A theme chosen while the forced change shows (the system's, followed) repaints the whole page:
+// no patch of the old theme stays around its card.
+void TestIngreso::cambioSigueAlTema()
+{
+    QFETCH(bool, oscuroAlFinal);
+    ThemeController::app().applyToApplication();
+    ThemeController::app().setDark(!oscuroAlFinal, false);
+    const auto restaurar = qScopeGuard([] { ThemeController::app().setDark(false, false); });
+    DashboardScreen *dash = abrirDashboard(sesionIngreso(true));
+    QWidget *cambio = dash->cambioObligatorio();
+    QVERIFY(cambio);
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTest::qWait(0);
+    ThemeController::app().setDark(oscuroAlFinal, false);
+    QTest::qWait(0);
+    const QImage imagen = window->grab().toImage();
+    // The page's corners, clear of the card.
+    const QColor esperado = OrvaneColorsX::c(cambio).bg;
+    for (const QPoint punto : {QPoint(8, 8), QPoint(cambio->width() - 8, cambio->height() - 8)})
+        QCOMPARE(imagen.pixelColor(cambio->mapTo(window.get(), punto)).name(), esperado.name());
 }
 
 void TestIngreso::markdown_data()

@@ -1,6 +1,7 @@
 #include "support/buscar.h"
 
 #include "kit/orvane_label.h"
+#include "kit/texto_parrafo.h"
 #include "support/wait.h"
 
 #include <QtTest/QtTest>
@@ -63,8 +64,10 @@ AppTextField *campoConEtiqueta(QWidget *raiz, const QString &etiqueta)
 
 QString textoDe(QWidget *raiz, const QString &nombre)
 {
-    const OrvaneLabel *l = hijoVisible<OrvaneLabel>(raiz, nombre);
-    return l ? l->text() : QString();
+    if (const OrvaneLabel *l = hijoVisible<OrvaneLabel>(raiz, nombre))
+        return l->text();
+    const TextoParrafo *p = hijoVisible<TextoParrafo>(raiz, nombre);
+    return p ? p->texto() : QString();
 }
 
 bool enVista(QWidget *w)

@@ -88,7 +88,7 @@ AppButton *botonAsentado(QWidget *raiz, const QString &etiqueta);
 AppButton *botonAunOculto(QWidget *raiz, const QString &etiqueta);
 // The text field of `raiz` whose label reads `etiqueta`.
 AppTextField *campoConEtiqueta(QWidget *raiz, const QString &etiqueta);
-// The text of the first shown label of that object name; empty when none.
+// The text of the first shown label or paragraph of that object name; empty when none.
 QString textoDe(QWidget *raiz, const QString &nombre);
 // Every text `raiz` holds: labels, line edits and accessible names.
 QStringList textosDe(QWidget *raiz);

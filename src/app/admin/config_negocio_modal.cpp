@@ -14,6 +14,7 @@
 #include "kit/format/moneda.h"
 #include "kit/format/text_input_formatter.h"
 #include "kit/layout_builder.h"
+#include "kit/linea_mensaje.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "kit/texto_parrafo.h"
@@ -594,6 +595,8 @@ public:
         _quitar->setObjectName(u"quitarLogo"_s);
         _aviso = new Aviso(QString());
         _aviso->setObjectName(u"mensajeLogo"_s);
+        // Its room is kept while there is no message, so the buttons stay put as one comes and goes.
+        conservarLugar(_aviso);
         _cancelar = AppButton::ghost(u"Cancelar"_s, {.onPressed = [this] {
                                                         if (AppModal *m = AppModal::of(this))
                                                             m->close();

@@ -24,6 +24,7 @@
 #include "kit/format/text_input_formatter.h"
 #include "kit/glyph_tile.h"
 #include "kit/layout_builder.h"
+#include "kit/linea_mensaje.h"
 #include "kit/linea_recortada.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
@@ -606,19 +607,12 @@ QList<QPair<QString, QString>> ConfiguracionScreen::filas() const
 
 namespace {
 
-// A message line in the danger colour under a dialog's fields; hidden while empty.
-TextoParrafo *lineaError()
+// The message line under a dialog's fields.
+LineaMensaje *lineaError()
 {
-    auto *t = new TextoParrafo(QString(), AppType::body().withRole(&OrvaneColors::danger));
+    auto *t = new LineaMensaje;
     t->setObjectName(u"mensajeDialogo"_s);
-    t->hide();
     return t;
-}
-
-void mostrarError(TextoParrafo *t, const QString &texto)
-{
-    t->setTexto(texto);
-    t->setVisible(!texto.isEmpty());
 }
 
 } // namespace
@@ -646,14 +640,14 @@ void ConfiguracionScreen::cambiarPassword()
             co_return;
         const QString n = nueva->text();
         if (n.isEmpty()) {
-            mostrarError(mensaje, u"La nueva contraseña es obligatoria"_s);
+            mensaje->mostrar(u"La nueva contraseña es obligatoria"_s);
             co_return;
         }
         if (confirmar->text() != n) {
-            mostrarError(mensaje, u"Las contraseñas no coinciden"_s);
+            mensaje->mostrar(u"Las contraseñas no coinciden"_s);
             co_return;
         }
-        mostrarError(mensaje, {});
+        mensaje->mostrar({});
         boton->setLabel(u"Guardando..."_s);
         const Resultado<Json> r = co_await AuthService::cambiarPassword(actual->text(), n);
         if (r) {
@@ -667,7 +661,7 @@ void ConfiguracionScreen::cambiarPassword()
         if (!c)
             co_return;
         boton->setLabel(u"Cambiar"_s);
-        mostrarError(mensaje, r.mensaje());
+        mensaje->mostrar(r.mensaje());
     });
     AppModalOptions o;
     o.subtitle = u"Confirma tu contraseña actual para continuar"_s;
@@ -725,7 +719,7 @@ void ConfiguracionScreen::editarCotizaciones()
         cuerpoPeticion["cotizacion_validez_dias"] =
             dias.isEmpty() ? ajustes_negocio::kValidezCotizacionPorDefecto : dias.toLongLong();
         cuerpoPeticion["cotizacion_notas_default"] = json::toStd(notas->text().trimmed());
-        mostrarError(mensaje, {});
+        mensaje->mostrar({});
         boton->setLabel(u"Guardando..."_s);
         const Resultado<Json> r = co_await NegocioService::actualizarConfig(id, std::move(cuerpoPeticion));
         if (r) {
@@ -741,7 +735,7 @@ void ConfiguracionScreen::editarCotizaciones()
         if (!c)
             co_return;
         boton->setLabel(u"Guardar"_s);
-        mostrarError(mensaje, r.mensajeO(u"No se pudo guardar"_s));
+        mensaje->mostrar(r.mensajeO(u"No se pudo guardar"_s));
     });
     AppModalOptions o;
     o.subtitle = u"Valores por defecto al crear una cotización nueva"_s;

@@ -9,6 +9,7 @@
 #include "kit/format/moneda.h"
 #include "kit/input_box.h"
 #include "kit/layout_builder.h"
+#include "kit/linea_mensaje.h"
 #include "kit/lista_pintada.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
@@ -135,6 +136,9 @@ FormularioAbono::FormularioAbono(Dinero saldo, const TextosAbono &textos, QWidge
                                   enTono(AppType::caption().withWeight(600), &OrvaneColors::danger));
     _aviso = Row{new GlyphIcon(kAviso, 14, &OrvaneColors::danger), grow(aviso)}.spacing(Metrics::kGapTight).emerge();
     _aviso->setObjectName(u"avisoExceso"_s);
+    // Its room is kept while the amount fits, so the ways to pay and the buttons under it stay
+    // put as the amount is typed.
+    conservarLugar(_aviso);
 
     const auto elegir = [self](const QString &v) {
         if (self)

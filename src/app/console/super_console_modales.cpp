@@ -8,6 +8,7 @@
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
 #include "kit/layers.h"
+#include "kit/linea_mensaje.h"
 #include "kit/linea_recortada.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
@@ -64,6 +65,15 @@ void cerrar(QWidget *body, QVariant value = {})
 {
     if (AppModal *modal = AppModal::of(body))
         modal->close(std::move(value));
+}
+
+// The error line over a dialog's buttons: its room is kept while it is hidden, so the buttons
+// stay where the user is about to press them as a message comes and goes.
+ErrorLinea *lineaDeErrorDeDialogo(QWidget *dialogo)
+{
+    auto *linea = new ErrorLinea(dialogo);
+    conservarLugar(linea);
+    return linea;
 }
 
 // A dialog's error line as the place a failed request tells its message.
@@ -138,7 +148,7 @@ public:
         _password = new AppTextField(u"Tu contraseña de superusuario"_s, {.icon = kCandado, .obscure = true, .suffix = ojo},
                                      this);
         ojo->attach(_password);
-        _error = new ErrorLinea(this);
+        _error = lineaDeErrorDeDialogo(this);
         _cancelar = AppButton::secondary(u"Cancelar"_s, {.onPressed = [this] { cerrar(this); }});
         _restablecer = AppButton::danger(u"Restablecer"_s, {.onPressedAsync = [this] { return confirmar(); }});
 
@@ -277,7 +287,7 @@ public:
         _password = new AppTextField(nuevo ? u"Contraseña"_s : u"Nueva contraseña (opcional)"_s,
                                      {.obscure = true, .suffix = ojo}, this);
         ojo->attach(_password);
-        _error = new ErrorLinea(this);
+        _error = lineaDeErrorDeDialogo(this);
         _cancelar = AppButton::secondary(u"Cancelar"_s, {.onPressed = [this] { cerrar(this); }});
         _guardar = AppButton::primary(nuevo ? u"Crear"_s : u"Guardar"_s,
                                       {.onPressedAsync = [this] { return guardar(); }});
@@ -354,7 +364,7 @@ public:
         auto *ojo = new PasswordToggle;
         _clave = new AppTextField(u"Nueva palabra clave"_s, {.icon = kLlaveDialogo, .obscure = true, .suffix = ojo}, this);
         ojo->attach(_clave);
-        _error = new ErrorLinea(this);
+        _error = lineaDeErrorDeDialogo(this);
         _cancelar = AppButton::secondary(u"Cancelar"_s, {.onPressed = [this] { cerrar(this); }});
         _guardar = AppButton::primary(u"Guardar"_s, {.onPressedAsync = [this] { return guardar(); }});
         auto *col = new QVBoxLayout(this);
@@ -597,9 +607,8 @@ ErrorLinea::ErrorLinea(QWidget *parent)
     TextStyle s = AppType::body();
     s.weight = 600;
     s.role = &OrvaneColors::danger;
-    _label = new OrvaneLabel(QString(), s, this);
-    _label->setWordWrap(true);
-    _label->setTextFormat(Qt::PlainText);
+    // A line even while empty, so a dialog can keep its room.
+    _label = new LineaMensaje(s, this);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(Metrics::kGapInline);
@@ -610,13 +619,13 @@ ErrorLinea::ErrorLinea(QWidget *parent)
 
 void ErrorLinea::setMessage(const QString &message)
 {
-    _label->setText(message);
+    _label->mostrar(message);
     setVisible(!message.isEmpty());
 }
 
 QString ErrorLinea::message() const
 {
-    return _label->text();
+    return _label->mensaje();
 }
 
 QCoro::Task<> SuperConsoleDialogs::resetearPasswordNegocio(QWidget *context, Json negocio)

@@ -15,7 +15,7 @@
 #include <optional>
 
 class AppState;
-class OrvaneLabel;
+class LineaMensaje;
 
 namespace Consola {
 
@@ -28,7 +28,7 @@ ORVANE_APP_EXPORT void vestirTemaOscuro(QWidget *root);
 } // namespace Consola
 
 // One error message: a small icon and the text, both in the danger colour, semi-bold, aligned
-// to the top. Hidden while the message is empty.
+// to the top. Hidden while the message is empty (conservarLugar keeps its room in a dialog).
 class ORVANE_APP_EXPORT ErrorLinea : public QWidget {
     Q_OBJECT
 public:
@@ -37,7 +37,7 @@ public:
     QString message() const;
 
 private:
-    OrvaneLabel *_label;
+    LineaMensaje *_label;
 };
 
 class ORVANE_APP_EXPORT SuperConsoleDialogs {

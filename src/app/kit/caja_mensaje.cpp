@@ -1,6 +1,7 @@
 #include "kit/caja_mensaje.h"
 
 #include "kit/layout_builder.h"
+#include "kit/linea_mensaje.h"
 #include "kit/texto_parrafo.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
@@ -18,6 +19,7 @@ CajaMensaje::CajaMensaje(QWidget *parent)
 {
     setObjectName(QStringLiteral("cajaMensaje"));
     Column{_texto}.margins(Metrics::kTilePadding).attachTo(this);
+    conservarLugar(this);
     hide();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The message line of a dialog that reports what its last action came to, success or failure
 // alike: a rounded box of the secondary surface with the text in the secondary text colour,
-// wrapped whole. Hidden while there is no message. The text is plain (the server may have
-// written it). A new message on a dialog already shown is scrolled into view: the user is
+// wrapped whole. Hidden while there is no message, its room kept, so the buttons under it stay
+// where the user is about to press them as a message comes and goes. The text is plain (the
+// server may have written it). A new message on a dialog already shown is scrolled into view: the user is
 // looking at the buttons, not at the end of a long body.
 #include "app_export.h"
 

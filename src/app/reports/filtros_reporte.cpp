@@ -14,7 +14,7 @@
 #include "kit/campo_leido.h"
 #include "kit/form_fields.h"
 #include "kit/layout_builder.h"
-#include "kit/orvane_label.h"
+#include "kit/linea_mensaje.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
 
@@ -206,10 +206,8 @@ FiltrosReporteBody::FiltrosReporteBody(AppState &state, const PedidoFiltros &ped
                                [this](const QVariant &v) { _filtro.idSede = elegido(v); });
         }));
 
-    _errorLabel = new OrvaneLabel(QString(), AppType::body().withRole(&OrvaneColors::danger));
+    _errorLabel = new LineaMensaje;
     _errorLabel->setObjectName(u"errorFiltros"_s);
-    _errorLabel->setTextFormat(Qt::PlainText);
-    _errorLabel->hide();
     columna->addWidget(_errorLabel);
 
     QPointer<FiltrosReporteBody> self(this);
@@ -241,9 +239,12 @@ void FiltrosReporteBody::aplicar()
         m->close(QVariant::fromValue(_filtro));
 }
 
+QString FiltrosReporteBody::error() const
+{
+    return _errorLabel->mensaje();
+}
+
 void FiltrosReporteBody::setError(const QString &error)
 {
-    _error = error;
-    _errorLabel->setText(error);
-    _errorLabel->setVisible(!error.isEmpty());
+    _errorLabel->mostrar(error);
 }

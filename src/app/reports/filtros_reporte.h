@@ -13,7 +13,7 @@
 
 class AppDropdownField;
 class AppState;
-class OrvaneLabel;
+class LineaMensaje;
 
 Q_DECLARE_METATYPE(FiltroReporte)
 
@@ -49,7 +49,7 @@ public:
                        std::optional<Resultado<QList<QPair<qint64, QString>>>> cajeros, QWidget *parent = nullptr);
 
     const FiltroReporte &filtro() const { return _filtro; }
-    QString error() const { return _error; }
+    QString error() const;
     // "Aplicar": closes the dialog with the choice, or shows why it cannot.
     void aplicar();
     QList<QWidget *> acciones() const { return _acciones; }
@@ -59,7 +59,6 @@ private:
 
     bool _pidePeriodo;
     FiltroReporte _filtro;
-    QString _error;
-    OrvaneLabel *_errorLabel = nullptr;
+    LineaMensaje *_errorLabel = nullptr;
     QList<QWidget *> _acciones;
 };

@@ -15,7 +15,7 @@
 #include "kit/format/cantidad.h"
 #include "kit/format/moneda.h"
 #include "kit/layout_builder.h"
-#include "kit/orvane_label.h"
+#include "kit/linea_mensaje.h"
 #include "kit/orvane_toast.h"
 #include "kit/theme/metrics.h"
 #include "commerce/empleado_service.h"
@@ -292,6 +292,7 @@ public:
         if (_domicilio) {
             _direccion = new AppTextField(u"DIRECCIÓN DE ENTREGA"_s,
                                           {.maxLines = 2, .text = json::str(_cuenta, "direccion_entrega")});
+            _direccion->setObjectName(u"direccionEntrega"_s);
             col.add(_direccion);
             const auto repartidor = _repartidor;
             auto *lugarRepartidor = new SelectorEmpleados(idNegocio, u"NOMBRE"_s, [repartidor](const Json &lista) -> QWidget * {
@@ -312,12 +313,8 @@ public:
                                        .text = cuenta_mesa::textoCargoEnvio(_cuenta)});
             col.add(_cargo);
         }
-        _error = new OrvaneLabel(QString(),
-                                 AppType::caption().withSize(12).withWeight(600).withRole(&OrvaneColors::danger));
+        _error = new LineaMensaje(AppType::caption().withSize(12).withWeight(600).withRole(&OrvaneColors::danger));
         _error->setObjectName(u"errorEntrega"_s);
-        _error->setWordWrap(true);
-        _error->setTextFormat(Qt::PlainText);
-        _error->hide();
         col.add(_error);
         QPointer<DialogoEntrega> self(this);
         auto *cancelar = AppButton::secondary(u"Cancelar"_s, {.onPressed = cerrarDialogoCon(this, false)});
@@ -344,10 +341,10 @@ private:
         if (!self)
             co_return;
         if (self->_domicilio && self->_direccion->text().trimmed().isEmpty()) {
-            self->mostrarError(u"La dirección de entrega no puede quedar vacía"_s);
+            self->_error->mostrar(u"La dirección de entrega no puede quedar vacía"_s);
             co_return;
         }
-        self->mostrarError({});
+        self->_error->mostrar({});
         cuenta_mesa::DatosEntrega datos;
         datos.domicilio = self->_domicilio;
         datos.receptor = self->_receptor->text();
@@ -365,7 +362,7 @@ private:
             co_return;
         self->_guardar->setLabel(u"Guardar"_s);
         if (!r.ok()) {
-            self->mostrarError(r.mensajeO(u"No se pudo actualizar la entrega"_s));
+            self->_error->mostrar(r.mensajeO(u"No se pudo actualizar la entrega"_s));
             co_return;
         }
         self->_guardado = true;
@@ -379,12 +376,6 @@ private:
         return m && !m->isClosing();
     }
 
-    void mostrarError(const QString &texto)
-    {
-        _error->setText(texto);
-        _error->setVisible(!texto.isEmpty());
-    }
-
     qint64 _idCuenta;
     Json _cuenta;
     bool _domicilio = false;
@@ -394,7 +385,7 @@ private:
     AppTextField *_telefono = nullptr;
     AppTextField *_direccion = nullptr;
     AppTextField *_cargo = nullptr;
-    OrvaneLabel *_error = nullptr;
+    LineaMensaje *_error = nullptr;
     AppButton *_guardar = nullptr;
     QPointer<QWidget> _botones;
 };

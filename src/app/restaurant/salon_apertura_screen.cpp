@@ -16,7 +16,7 @@
 #include "kit/orvane_toast.h"
 #include "kit/sigue_en_pantalla.h"
 #include "kit/solicitud.h"
-#include "kit/texto_parrafo.h"
+#include "kit/linea_mensaje.h"
 #include "kit/theme/metrics.h"
 #include "commerce/empleado_service.h"
 #include "commerce/selector_empleados.h"
@@ -189,8 +189,8 @@ public:
         _telefono->setObjectName(u"telefono"_s);
         const auto alEscribirDireccion = [self](const QString &texto) {
             // The missing address is no longer missing.
-            if (self && !texto.trimmed().isEmpty() && self->_mensaje->texto() == kFaltaDireccion)
-                self->setMensaje(QString());
+            if (self && !texto.trimmed().isEmpty() && self->_mensaje->mensaje() == kFaltaDireccion)
+                self->_mensaje->mostrar(QString());
         };
         _direccion = new AppTextField(u"DIRECCIÓN DE ENTREGA"_s, {.onChanged = alEscribirDireccion, .maxLines = 2});
         _direccion->setObjectName(u"direccion"_s);
@@ -206,15 +206,8 @@ public:
                                   {.hint = u"0"_s, .keyboardType = AppKeyboard::number,
                                    .inputFormatters = {std::make_shared<moneda::MonedaInputFormatter>()}});
         _cargo->setObjectName(u"cargoEnvio"_s);
-        _mensaje = new TextoParrafo(QString(), AppType::body().withRole(&OrvaneColors::danger));
+        _mensaje = new LineaMensaje;
         _mensaje->setObjectName(u"mensajePedido"_s);
-        // Its line is kept while there is no message, so the buttons under it stay where the user
-        // is about to press them as a message comes and goes; only a message of several lines
-        // takes more.
-        QSizePolicy politica = _mensaje->sizePolicy();
-        politica.setRetainSizeWhenHidden(true);
-        _mensaje->setSizePolicy(politica);
-        _mensaje->hide();
         auto *cancelar = AppButton::ghost(u"Cancelar"_s, {.onPressed = [self] {
                                               if (AppModal *m = self ? AppModal::of(self) : nullptr)
                                                   m->close();
@@ -271,22 +264,16 @@ private:
         _entrega->setVisible(tipo == u"domicilio"_s);
     }
 
-    void setMensaje(const QString &texto)
-    {
-        _mensaje->setTexto(texto);
-        _mensaje->setVisible(!texto.isEmpty());
-    }
-
     static QCoro::Task<> enviar(QPointer<DialogoPedido> self)
     {
         if (!self)
             co_return;
         auto datos = self->cuerpo();
         if (const QString *mensaje = std::get_if<QString>(&datos)) {
-            self->setMensaje(*mensaje);
+            self->_mensaje->mostrar(*mensaje);
             co_return;
         }
-        self->setMensaje(QString());
+        self->_mensaje->mostrar(QString());
         self->_abrir->setLabel(u"Abriendo..."_s);
         Json body = std::get<Json>(std::move(datos));
         const Resultado<Json> r = co_await SalonService::abrirCuenta(std::move(body));
@@ -303,7 +290,7 @@ private:
             co_return;
         }
         self->_abrir->setLabel(u"Abrir pedido"_s);
-        self->setMensaje(r.mensajeO(u"No se pudo abrir el pedido"_s));
+        self->_mensaje->mostrar(r.mensajeO(u"No se pudo abrir el pedido"_s));
     }
 
     qint64 _idNegocio;
@@ -315,7 +302,7 @@ private:
     QPointer<AppDropdownField> _repartidor;
     AppTextField *_cargo;
     QWidget *_entrega;
-    TextoParrafo *_mensaje;
+    LineaMensaje *_mensaje;
     AppButton *_abrir;
     QPointer<QWidget> _botones;
 };

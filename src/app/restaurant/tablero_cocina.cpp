@@ -87,6 +87,49 @@ qreal altoTexto(const QFont &fuente, const QString &texto, qreal ancho, qreal pr
     return disponerTexto(capa, primera < 0 ? ancho : primera, ancho);
 }
 
+// Whether the first word of `texto` fits a line `ancho` wide in `fuente`, by the breaking the
+// card's texts use between words.
+bool primeraPalabraCabe(const QFont &fuente, const QString &texto, qreal ancho)
+{
+    QTextLayout capa(texto, fuente);
+    QTextOption entrePalabras;
+    entrePalabras.setWrapMode(QTextOption::WordWrap);
+    capa.setTextOption(entrePalabras);
+    capa.beginLayout();
+    QTextLine linea = capa.createLine();
+    bool cabe = true;
+    if (linea.isValid()) {
+        linea.setLineWidth(ancho);
+        cabe = linea.naturalTextWidth() <= ancho;
+    }
+    capa.endLayout();
+    return cabe;
+}
+
+// Where a card's title goes beside its batch badge (a badge of `insignia`; none when empty).
+struct LugarTitulo {
+    qreal alLado = 0;     // the room beside the badge
+    bool bajo = false;    // its first word does not fit there: every line goes under the badge
+    qreal primera = 0;    // the width of its first line
+};
+
+LugarTitulo lugarTitulo(const QFont &fuente, const QString &titulo, qreal interior, QSizeF insignia)
+{
+    LugarTitulo l;
+    l.alLado = interior - (insignia.isEmpty() ? 0 : insignia.width() + 8);
+    // Broken to sit beside the badge, a word that fits a line of its own would be cut in two
+    // ("Domic" / "ilio #904"): the title starts under the badge instead, at the card's width.
+    l.bajo = !insignia.isEmpty() && !primeraPalabraCabe(fuente, titulo, l.alLado);
+    l.primera = l.bajo ? interior : l.alLado;
+    return l;
+}
+
+QSizeF tamanoInsignia(const TarjetaPlato &t, const MedidasTarjeta &m)
+{
+    return t.tanda.isEmpty() ? QSizeF()
+                             : QSizeF(m.anchoInsignia + m.anchoCifra * qreal(t.tanda.size() - 1), m.altoInsignia);
+}
+
 // The widest time a card shows, so its footer is laid out once whatever the clock says.
 const QString kTiempoMasAncho = u"hace 99h 59m"_s;
 
@@ -95,6 +138,7 @@ const QString kTiempoMasAncho = u"hace 99h 59m"_s;
 struct Disposicion {
     qreal alto = 0;
     QRectF titulo, insignia, plato, modificadores, nota, pie, lista, enlace;
+    qreal primeraTitulo = 0;  // the width of the title's first line
 };
 
 Disposicion disponer(const TarjetaPlato &t, const MedidasTarjeta &m)
@@ -102,18 +146,26 @@ Disposicion disponer(const TarjetaPlato &t, const MedidasTarjeta &m)
     Disposicion d;
     const qreal interior = m.ancho - 2 * kRelleno;
     qreal y = kRelleno;
-    const QSizeF insignia = t.tanda.isEmpty()
-        ? QSizeF()
-        : QSizeF(m.anchoInsignia + m.anchoCifra * qreal(t.tanda.size() - 1), m.altoInsignia);
-    const qreal anchoTitulo = interior - (insignia.isEmpty() ? 0 : insignia.width() + 8);
-    // The badge sits beside the title's first line; further lines go under that line.
-    const qreal primeraLinea = std::max(QFontMetricsF(m.titulo).height(), insignia.height());
-    const qreal margenTitulo = (primeraLinea - QFontMetricsF(m.titulo).height()) / 2;
-    d.titulo = QRectF(kRelleno, y + margenTitulo, interior, altoTexto(m.titulo, t.titulo, interior, anchoTitulo));
-    if (!insignia.isEmpty())
-        d.insignia = QRectF(kRelleno + interior - insignia.width(), y + (primeraLinea - insignia.height()) / 2,
-                            insignia.width(), insignia.height());
-    y += std::max(primeraLinea, margenTitulo + d.titulo.height()) + kEspacioFila;
+    const QSizeF insignia = tamanoInsignia(t, m);
+    const LugarTitulo lugar = lugarTitulo(m.titulo, t.titulo, interior, insignia);
+    d.primeraTitulo = lugar.primera;
+    if (lugar.bajo) {
+        // The badge alone on the first row, the title under it.
+        d.insignia = QRectF(kRelleno + interior - insignia.width(), y, insignia.width(), insignia.height());
+        y += insignia.height() + kEspacioFila / 2;
+        d.titulo = QRectF(kRelleno, y, interior, altoTexto(m.titulo, t.titulo, interior));
+        y += d.titulo.height() + kEspacioFila;
+    } else {
+        // The badge sits beside the title's first line; further lines go under that line.
+        const qreal primeraLinea = std::max(QFontMetricsF(m.titulo).height(), insignia.height());
+        const qreal margenTitulo = (primeraLinea - QFontMetricsF(m.titulo).height()) / 2;
+        d.titulo =
+            QRectF(kRelleno, y + margenTitulo, interior, altoTexto(m.titulo, t.titulo, interior, lugar.primera));
+        if (!insignia.isEmpty())
+            d.insignia = QRectF(kRelleno + interior - insignia.width(), y + (primeraLinea - insignia.height()) / 2,
+                                insignia.width(), insignia.height());
+        y += std::max(primeraLinea, margenTitulo + d.titulo.height()) + kEspacioFila;
+    }
     const qreal altoPlato = altoTexto(m.plato, t.linea, interior);
     d.plato = QRectF(kRelleno, y, interior, altoPlato);
     y += altoPlato;
@@ -201,6 +253,20 @@ QString TarjetaPlato::textoModificadores(const QFont &fuente, qreal ancho) const
         texto += u"+\u00A0"_s + (cabe ? unido : nombre);
     }
     return texto;
+}
+
+TituloDispuesto TarjetaPlato::disponerTitulo(const MedidasTarjeta &m) const
+{
+    TituloDispuesto titulo;
+    titulo.ancho = m.ancho - 2 * kRelleno;
+    const LugarTitulo lugar = lugarTitulo(m.titulo, this->titulo, titulo.ancho, tamanoInsignia(*this, m));
+    titulo.alLado = lugar.alLado;
+    titulo.bajoLaTanda = lugar.bajo;
+    QTextLayout capa(this->titulo, m.titulo);
+    disponerTexto(capa, lugar.primera, titulo.ancho);
+    for (int i = 0; i < capa.lineCount(); ++i)
+        titulo.lineas << this->titulo.mid(capa.lineAt(i).textStart(), capa.lineAt(i).textLength());
+    return titulo;
 }
 
 TarjetaPlato TarjetaPlato::de(const PlatoCocina &plato, bool puedeEditar, const QDateTime &ahora)
@@ -509,10 +575,9 @@ private:
         };
         fuente(estiloTitulo(), c.text2);
         {
-            // Its first line beside the batch badge, the others under it at the card's width.
+            // Its first line beside the batch badge (or under it), the others at the card's width.
             QTextLayout capa(t.titulo, p.font());
-            disponerTexto(capa, d.insignia.isEmpty() ? d.titulo.width() : d.insignia.left() - 8 - d.titulo.left(),
-                          d.titulo.width());
+            disponerTexto(capa, d.primeraTitulo, d.titulo.width());
             capa.draw(&p, d.titulo.topLeft());
         }
         if (!t.tanda.isEmpty())

@@ -25,6 +25,15 @@
 #include <optional>
 
 class QScrollBar;
+struct MedidasTarjeta;
+
+// A card's title as the card lays it out (see TarjetaPlato::disponerTitulo).
+struct ORVANE_APP_EXPORT TituloDispuesto {
+    QStringList lineas;
+    qreal ancho = 0;           // the card's inside: the width of every line but the first
+    qreal alLado = 0;          // the room beside the batch badge (`ancho` without a badge)
+    bool bajoLaTanda = false;  // every line starts under the badge, its first word too wide beside it
+};
 
 // What one card shows, worked out when it is drawn.
 struct ORVANE_APP_EXPORT TarjetaPlato {
@@ -43,6 +52,10 @@ struct ORVANE_APP_EXPORT TarjetaPlato {
     // The modifiers as a card `ancho` wide shows them in `fuente`: "+ Término medio   + Extra
     // queso", the lines breaking between modifiers, never inside one that fits a line.
     QString textoModificadores(const QFont &fuente, qreal ancho) const;
+    // The title as a card measured by `m` lays it out: from beside the batch badge when its first
+    // word fits there, else from under the badge; the lines break between words, and inside one
+    // only when it is wider than the card.
+    TituloDispuesto disponerTitulo(const MedidasTarjeta &m) const;
     // The title of a dish: the table label unless the order name carries "#", then the zone.
     static QString tituloDe(const PlatoCocina &plato);
     // The time since `enviado` (a timestamp text) at `ahora`; "—" when it does not read.

@@ -12,6 +12,7 @@
 #include "kit/format/cantidad.h"
 #include "kit/format/moneda.h"
 #include "kit/layout_builder.h"
+#include "kit/linea_mensaje.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_pressable.h"
 #include "kit/orvane_surface.h"
@@ -59,15 +60,10 @@ public:
             Row{new OrvaneLabel(u"PRECIO (VISTA PREVIA)"_s, AppType::label()), st, _precio}.emerge(),
             Metrics::kTilePadding);
         col.add(cajaPrecio);
-        _falta = new OrvaneLabel(QString(), AppType::body().withRole(&OrvaneColors::danger));
-        _falta->setObjectName(u"faltaElegir"_s);
-        _falta->setWordWrap(true);
-        _falta->setTextFormat(Qt::PlainText);
         // "Falta elegir" keeps its room once the last required choice is made, so "Agregar" stays
         // where the user is about to press it.
-        QSizePolicy politica = _falta->sizePolicy();
-        politica.setRetainSizeWhenHidden(true);
-        _falta->setSizePolicy(politica);
+        _falta = new LineaMensaje;
+        _falta->setObjectName(u"faltaElegir"_s);
         col.add(_falta);
         col.attachTo(this);
         refrescar();
@@ -134,9 +130,7 @@ private:
         }
         _precio->setText(moneda::formatoMoneda(tanda_borrador::precioVista(_base, _grupos, _seleccion)));
         const QStringList cortos = tanda_borrador::gruposCortos(_grupos, _seleccion);
-        if (!cortos.isEmpty())
-            _falta->setText(u"Falta elegir: "_s + cortos.join(u", "_s));
-        _falta->setVisible(!cortos.isEmpty());
+        _falta->mostrar(cortos.isEmpty() ? QString() : u"Falta elegir: "_s + cortos.join(u", "_s));
         if (_agregar)
             _agregar->setEnabled(cortos.isEmpty());
     }
@@ -153,7 +147,7 @@ private:
     tanda_borrador::Seleccion _seleccion;
     QList<Fila> _filas;
     OrvaneLabel *_precio = nullptr;
-    OrvaneLabel *_falta = nullptr;
+    LineaMensaje *_falta = nullptr;
     QPointer<AppButton> _agregar;
 };
 

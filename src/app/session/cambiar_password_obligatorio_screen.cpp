@@ -130,7 +130,6 @@ CambiarPasswordObligatorioScreen::CambiarPasswordObligatorioScreen(AppState &sta
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     auto *page = new QWidget;
-    page->setAutoFillBackground(false);
     auto *center = new QVBoxLayout(page);
     center->setContentsMargins(Metrics::kGapGutter, Metrics::kGapGutter, Metrics::kGapGutter, Metrics::kGapGutter);
     center->addStretch();
@@ -141,6 +140,9 @@ CambiarPasswordObligatorioScreen::CambiarPasswordObligatorioScreen(AppState &sta
     center->addLayout(row);
     center->addStretch();
     scroll->setWidget(page);
+    // setWidget() turns the fill on, in the palette of the moment: after a change of theme the
+    // page around the card stayed in the old one. The screen's own background shows through.
+    page->setAutoFillBackground(false);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -5,6 +5,7 @@
 #include "kit/app_modal.h"
 #include "kit/app_text_field.h"
 #include "kit/layout_builder.h"
+#include "kit/linea_mensaje.h"
 #include "kit/orvane_label.h"
 #include "kit/orvane_toast.h"
 #include "kit/texto_parrafo.h"
@@ -126,9 +127,8 @@ public:
         auto *ayuda = new TextoParrafo(u"Se cotiza EN POR MIL, como cualquier acuerdo municipal (p. ej. \"7 por mil\", "
                                        u"no \"7%\"). Rango válido: 2‰ a 13,8‰."_s,
                                        AppType::caption());
-        _mensaje = new TextoParrafo({}, AppType::body().withRole(&OrvaneColors::danger));
+        _mensaje = new LineaMensaje;
         _mensaje->setObjectName(u"mensajeTarifaIca"_s);
-        _mensaje->hide();
 
         _cancelar = AppButton::ghost(u"Cancelar"_s, {.onPressed = [this] {
                                                          if (AppModal *m = AppModal::of(this))
@@ -155,11 +155,11 @@ private:
         _f.tarifaPorMil = _tarifa->text();
         const auto cuerpo = _f.cuerpo(_idNegocio);
         if (const QString *mensaje = std::get_if<QString>(&cuerpo)) {
-            mostrarMensaje(*mensaje);
+            _mensaje->mostrar(*mensaje);
             co_return;
         }
         QPointer<FormularioTarifaIcaCuerpo> self(this);
-        mostrarMensaje({});
+        _mensaje->mostrar({});
         _guardar->setLabel(u"Guardando..."_s);
         const Json enviado = std::get<Json>(cuerpo);
         Resultado<Json> r;
@@ -176,20 +176,14 @@ private:
             co_return;
         }
         // The form keeps what was typed, to correct it or send it again.
-        mostrarMensaje(r.mensajeO(u"No se pudo guardar"_s));
-    }
-
-    void mostrarMensaje(const QString &texto)
-    {
-        _mensaje->setTexto(texto);
-        _mensaje->setVisible(!texto.isEmpty());
+        _mensaje->mostrar(r.mensajeO(u"No se pudo guardar"_s));
     }
 
     qint64 _idNegocio;
     FormularioTarifaIca _f;
     QPointer<MunicipioSearchField> _municipio;
     QPointer<AppTextField> _codigo, _nombre, _tarifa;
-    QPointer<TextoParrafo> _mensaje;
+    QPointer<LineaMensaje> _mensaje;
     QPointer<AppButton> _cancelar, _guardar;
 };
 
