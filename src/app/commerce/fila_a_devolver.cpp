@@ -3,7 +3,6 @@
 #include "commerce/piezas_cobro.h"
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
-#include "kit/orvane_pressable.h"
 #include "kit/stepper_cantidad.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/metrics.h"
@@ -23,12 +22,7 @@ QWidget *chipDeModo(const QString &texto, bool elegido, std::function<void()> al
                                              : AppType::title());
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
-    auto *p = new OrvanePressable(new CajaTono(elegido ? &OrvaneColors::accent : nullptr, l),
-                                  {.onTap = std::move(alPulsar),
-                                   .semanticLabel = elegido ? texto + u", seleccionado"_s : texto,
-                                   .keyActivates = true});
-    p->setObjectName(nombre);
-    return p;
+    return eleccionEnCaja(l, texto, elegido, std::move(alPulsar), nombre);
 }
 
 } // namespace

@@ -39,6 +39,17 @@ void CajaTono::paintEvent(QPaintEvent *)
         pintarRecuadro(this, c.border, c.surface2);
 }
 
+QWidget *eleccionEnCaja(QWidget *contenido, const QString &texto, bool elegida, std::function<void()> alElegir,
+                        const QString &nombre)
+{
+    auto *p = new OrvanePressable(new CajaTono(elegida ? &OrvaneColors::accent : nullptr, contenido),
+                                  {.onTap = std::move(alElegir),
+                                   .semanticLabel = elegida ? texto + u", seleccionado"_s : texto,
+                                   .keyActivates = true});
+    p->setObjectName(nombre);
+    return p;
+}
+
 QWidget *opcionDeEleccion(const QString &titulo, const QString &linea, bool elegida, std::function<void()> alElegir,
                           const QString &nombre)
 {
@@ -55,12 +66,7 @@ QWidget *opcionDeEleccion(const QString &titulo, const QString &linea, bool eleg
     auto *fila = Row{align(marca, Qt::AlignTop), grow(Column{t, l}.spacing(Metrics::kGapHair))}
                      .spacing(Metrics::kGapIcon)
                      .emerge();
-    auto *p = new OrvanePressable(new CajaTono(elegida ? &OrvaneColors::accent : nullptr, fila),
-                                  {.onTap = std::move(alElegir),
-                                   .semanticLabel = elegida ? titulo + u", seleccionado"_s : titulo,
-                                   .keyActivates = true});
-    p->setObjectName(nombre);
-    return p;
+    return eleccionEnCaja(fila, titulo, elegida, std::move(alElegir), nombre);
 }
 
 QWidget *filaResumen(const QString &etiqueta, const QString &valor, const TextStyle &estiloEtiqueta,
