@@ -92,27 +92,17 @@ private Q_SLOTS:
 
 void TestTecladoDialogos::focoEnterYEscape_data()
 {
-    using T = TecladoDialogos;
     QTest::addColumn<DialogoConTeclado>("d");
     QTest::newRow("registrar abono") << DialogoConTeclado{.abrir = [](T &t) { t.abrirPagoAProveedor(); },
                                                           .titulo = u"Registrar abono"_s,
                                                           .primerCampo = u"MONTO A PAGAR"_s};
-    QTest::newRow("cliente") << DialogoConTeclado{.abrir = [](T &t) {
-                                                      t.irA(u"CLIENTES"_s);
-                                                      t.pulsarBoton(u"nuevoCliente"_s);
-                                                  },
+    QTest::newRow("cliente") << DialogoConTeclado{.abrir = conBoton(u"CLIENTES"_s, u"nuevoCliente"_s),
                                                   .titulo = u"Nuevo cliente"_s,
                                                   .primerCampo = u"IDENTIFICACIÓN (CC / NIT) *"_s};
-    QTest::newRow("editar cliente") << DialogoConTeclado{.abrir = [](T &t) {
-                                                             t.irA(u"CLIENTES"_s);
-                                                             t.pulsarAccionEnAlguna(u"editar"_s);
-                                                         },
+    QTest::newRow("editar cliente") << DialogoConTeclado{.abrir = conAccionDeFila(u"CLIENTES"_s, u"editar"_s),
                                                          .titulo = u"Editar cliente"_s,
                                                          .primerCampo = u"NOMBRE / RAZÓN SOCIAL *"_s};
-    QTest::newRow("reactivar cliente") << DialogoConTeclado{.abrir = [](T &t) {
-                                                                t.irA(u"CLIENTES"_s);
-                                                                t.pulsarAccionEnAlguna(u"reactivar"_s);
-                                                            },
+    QTest::newRow("reactivar cliente") << DialogoConTeclado{.abrir = conAccionDeFila(u"CLIENTES"_s, u"reactivar"_s),
                                                             .titulo = u"Reactivar cliente"_s,
                                                             .pregunta = true};
 
@@ -189,10 +179,7 @@ void TestTecladoDialogos::focoEnterYEscape_data()
                                                       .titulo = u"Cerrar caja (arqueo)"_s,
                                                       .primerCampo = u"EFECTIVO CONTADO"_s,
                                                       .reabrir = [](T &t) { pulsar(t.atajoDeCaja(u"Cerrar caja"_s)); }};
-    QTest::newRow("cierre mensual") << DialogoConTeclado{.abrir = [](T &t) {
-                                                             t.irA(u"REPORTES"_s);
-                                                             t.pulsarBoton(u"cierreMensual"_s);
-                                                         },
+    QTest::newRow("cierre mensual") << DialogoConTeclado{.abrir = conBoton(u"REPORTES"_s, u"cierreMensual"_s),
                                                          .titulo = u"Cierre mensual — …"_s,
                                                          .primerCampo = u"NOTAS (opcional)"_s,
                                                          .reabrir = [](T &t) { t.pulsarBoton(u"cierreMensual"_s); }};
@@ -297,10 +284,7 @@ void TestTecladoDialogos::tabTrasRehacerse_data()
                               .titulo = u"Nota débito"_s,
                               .rehacer = [](T &t, AppModal *) { t.pulsarNombreEnDialogo(u"agregarConcepto"_s); }};
     QTest::newRow("producto de otra presentacion")
-        << DialogoQueSeRehace{.abrir = [](T &t) {
-                                  t.irA(u"PRODUCTOS"_s);
-                                  t.pulsarBoton(u"nuevoProducto"_s);
-                              },
+        << DialogoQueSeRehace{.abrir = conBoton(u"PRODUCTOS"_s, u"nuevoProducto"_s),
                               .titulo = u"Nuevo producto"_s,
                               .rehacer = [](T &, AppModal *m) {
                                   elegir(hijoVisible<AppDropdownField>(m, u"presentacion"_s), 1);
