@@ -15,10 +15,7 @@
 //   - no widget showed as a window of its own on the way (it takes the keyboard from the
 //     program's window).
 //
-//   QTest::newRow("cliente") << DialogoConTeclado{.abrir = [](TecladoDialogos &t) {
-//                                                     t.irA(u"CLIENTES"_s);
-//                                                     t.pulsarBoton(u"nuevoCliente"_s);
-//                                                 },
+//   QTest::newRow("cliente") << DialogoConTeclado{.abrir = conBoton(u"CLIENTES"_s, u"nuevoCliente"_s),
 //                                                 .titulo = u"Nuevo cliente"_s,
 //                                                 .primerCampo = u"IDENTIFICACIÓN (CC / NIT) *"_s};
 //   ...
@@ -310,3 +307,23 @@ public:
 private:
     std::unique_ptr<VentanasSueltas> _sueltas;
 };
+
+// How a dialog opens from the section `seccion` (its menu key): the section's button named `boton`
+// pressed.
+inline std::function<void(TecladoDialogos &)> conBoton(const QString &seccion, const QString &boton)
+{
+    return [seccion, boton](TecladoDialogos &t) {
+        t.irA(seccion);
+        t.pulsarBoton(boton);
+    };
+}
+
+// How a dialog opens from the section `seccion`: the row action `accion` of the first row of its
+// list that offers it.
+inline std::function<void(TecladoDialogos &)> conAccionDeFila(const QString &seccion, const QString &accion)
+{
+    return [seccion, accion](TecladoDialogos &t) {
+        t.irA(seccion);
+        t.pulsarAccionEnAlguna(accion);
+    };
+}

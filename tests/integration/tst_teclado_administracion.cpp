@@ -81,32 +81,21 @@ private Q_SLOTS:
 void TestTecladoAdministracion::focoEnterYEscape_data()
 {
     QTest::addColumn<DialogoConTeclado>("d");
-    QTest::newRow("empleado") << DialogoConTeclado{.abrir = [](T &t) {
-                                                       t.irA(u"EMPLEADOS"_s);
-                                                       t.pulsarBoton(u"nuevoEmpleado"_s);
-                                                   },
+    QTest::newRow("empleado") << DialogoConTeclado{.abrir = conBoton(u"EMPLEADOS"_s, u"nuevoEmpleado"_s),
                                                    .titulo = u"Nuevo empleado"_s,
                                                    .primerCampo = u"NOMBRES"_s};
-    QTest::newRow("cuenta de acceso") << DialogoConTeclado{.abrir = [](T &t) {
-                                                               t.irA(u"USUARIOS"_s);
-                                                               t.pulsarBoton(u"nuevaCuenta"_s);
-                                                           },
+    QTest::newRow("cuenta de acceso") << DialogoConTeclado{.abrir = conBoton(u"USUARIOS"_s, u"nuevaCuenta"_s),
                                                            .titulo = u"Nueva cuenta de acceso"_s,
                                                            .primerCampo = u"NOMBRE COMPLETO"_s};
 
     // User accounts and roles.
-    QTest::newRow("editar cuenta") << DialogoConTeclado{.abrir = [](T &t) {
-                                                            t.irA(u"USUARIOS"_s);
-                                                            t.pulsarAccionEnAlguna(u"editar"_s);
-                                                        },
+    QTest::newRow("editar cuenta") << DialogoConTeclado{.abrir = conAccionDeFila(u"USUARIOS"_s, u"editar"_s),
                                                         .titulo = u"Editar cuenta"_s,
                                                         .primerCampo = u"NOMBRE COMPLETO"_s};
-    QTest::newRow("restablecer contraseña") << DialogoConTeclado{.abrir = [](T &t) {
-                                                                     t.irA(u"USUARIOS"_s);
-                                                                     t.pulsarAccionEnAlguna(u"restablecer"_s);
-                                                                 },
-                                                                 .titulo = u"Restablecer contraseña"_s,
-                                                                 .pregunta = true};
+    QTest::newRow("restablecer contraseña")
+        << DialogoConTeclado{.abrir = conAccionDeFila(u"USUARIOS"_s, u"restablecer"_s),
+                             .titulo = u"Restablecer contraseña"_s,
+                             .pregunta = true};
     QTest::newRow("contraseña temporal") << DialogoConTeclado{.abrir = [](T &t) {
                                                                   t.irA(u"USUARIOS"_s);
                                                                   t.pulsarAccionEnAlguna(u"restablecer"_s);
@@ -114,42 +103,24 @@ void TestTecladoAdministracion::focoEnterYEscape_data()
                                                               },
                                                               .titulo = u"Contraseña temporal generada"_s,
                                                               .pregunta = true};
-    QTest::newRow("desactivar cuenta") << DialogoConTeclado{.abrir = [](T &t) {
-                                                                t.irA(u"USUARIOS"_s);
-                                                                t.pulsarAccionEnAlguna(u"desactivar"_s);
-                                                            },
+    QTest::newRow("desactivar cuenta") << DialogoConTeclado{.abrir = conAccionDeFila(u"USUARIOS"_s, u"desactivar"_s),
                                                             .titulo = u"…"_s,
                                                             .pregunta = true};
-    QTest::newRow("rol") << DialogoConTeclado{.abrir = [](T &t) {
-                                                  t.irA(u"ROLES"_s);
-                                                  t.pulsarBoton(u"nuevoRol"_s);
-                                              },
+    QTest::newRow("rol") << DialogoConTeclado{.abrir = conBoton(u"ROLES"_s, u"nuevoRol"_s),
                                               .titulo = u"Nuevo rol"_s,
                                               .primerCampo = u"NOMBRE DEL ROL"_s};
-    QTest::newRow("editar rol") << DialogoConTeclado{.abrir = [](T &t) {
-                                                         t.irA(u"ROLES"_s);
-                                                         t.pulsarAccionEnAlguna(u"editar"_s);
-                                                     },
+    QTest::newRow("editar rol") << DialogoConTeclado{.abrir = conAccionDeFila(u"ROLES"_s, u"editar"_s),
                                                      .titulo = u"Editar rol"_s,
                                                      .primerCampo = u"NOMBRE DEL ROL"_s};
-    QTest::newRow("eliminar rol") << DialogoConTeclado{.abrir = [](T &t) {
-                                                           t.irA(u"ROLES"_s);
-                                                           t.pulsarAccionEnAlguna(u"eliminar"_s);
-                                                       },
+    QTest::newRow("eliminar rol") << DialogoConTeclado{.abrir = conAccionDeFila(u"ROLES"_s, u"eliminar"_s),
                                                        .titulo = u"Eliminar rol"_s,
                                                        .pregunta = true};
 
     // The employees and the payroll.
-    QTest::newRow("editar empleado") << DialogoConTeclado{.abrir = [](T &t) {
-                                                              t.irA(u"EMPLEADOS"_s);
-                                                              t.pulsarAccionEnAlguna(u"editar"_s);
-                                                          },
+    QTest::newRow("editar empleado") << DialogoConTeclado{.abrir = conAccionDeFila(u"EMPLEADOS"_s, u"editar"_s),
                                                           .titulo = u"Editar empleado"_s,
                                                           .primerCampo = u"NOMBRES"_s};
-    QTest::newRow("eliminar empleado") << DialogoConTeclado{.abrir = [](T &t) {
-                                                                t.irA(u"EMPLEADOS"_s);
-                                                                t.pulsarAccionEnAlguna(u"eliminar"_s);
-                                                            },
+    QTest::newRow("eliminar empleado") << DialogoConTeclado{.abrir = conAccionDeFila(u"EMPLEADOS"_s, u"eliminar"_s),
                                                             .titulo = u"…"_s,
                                                             .pregunta = true};
     QTest::newRow("liquidar nomina") << DialogoConTeclado{.abrir = [](T &t) { liquidar(t); },

@@ -118,23 +118,14 @@ void TestTecladoCompras::focoEnterYEscape_data()
     QTest::addColumn<DialogoConTeclado>("d");
 
     // Suppliers.
-    QTest::newRow("proveedor") << DialogoConTeclado{.abrir = [](T &t) {
-                                                        t.irA(u"PROVEEDORES"_s);
-                                                        t.pulsarBoton(u"nuevoProveedor"_s);
-                                                    },
+    QTest::newRow("proveedor") << DialogoConTeclado{.abrir = conBoton(u"PROVEEDORES"_s, u"nuevoProveedor"_s),
                                                     .titulo = u"Nuevo proveedor"_s,
                                                     .primerCampo = u"NIT / IDENTIFICACIÓN FISCAL"_s};
 
-    QTest::newRow("eliminar proveedor") << DialogoConTeclado{.abrir = [](T &t) {
-                                                                 t.irA(u"PROVEEDORES"_s);
-                                                                 t.pulsarAccionEnAlguna(u"eliminar"_s);
-                                                             },
+    QTest::newRow("eliminar proveedor") << DialogoConTeclado{.abrir = conAccionDeFila(u"PROVEEDORES"_s, u"eliminar"_s),
                                                              .titulo = u"…"_s,
                                                              .pregunta = true};
-    QTest::newRow("editar proveedor") << DialogoConTeclado{.abrir = [](T &t) {
-                                                               t.irA(u"PROVEEDORES"_s);
-                                                               t.pulsarAccionEnAlguna(u"editar"_s);
-                                                           },
+    QTest::newRow("editar proveedor") << DialogoConTeclado{.abrir = conAccionDeFila(u"PROVEEDORES"_s, u"editar"_s),
                                                            .titulo = u"Editar proveedor"_s,
                                                            .primerCampo = u"RAZÓN SOCIAL / NOMBRE COMERCIAL"_s};
 
@@ -231,16 +222,10 @@ void TestTecladoCompras::focoEnterYEscape_data()
         .titulo = u"…"_s};
 
     // Products.
-    QTest::newRow("producto") << DialogoConTeclado{.abrir = [](T &t) {
-                                                       t.irA(u"PRODUCTOS"_s);
-                                                       t.pulsarBoton(u"nuevoProducto"_s);
-                                                   },
+    QTest::newRow("producto") << DialogoConTeclado{.abrir = conBoton(u"PRODUCTOS"_s, u"nuevoProducto"_s),
                                                    .titulo = u"Nuevo producto"_s,
                                                    .primerCampo = u"REFERENCIA"_s};
-    QTest::newRow("editar producto") << DialogoConTeclado{.abrir = [](T &t) {
-                                                              t.irA(u"PRODUCTOS"_s);
-                                                              t.pulsarAccionEnAlguna(u"editar"_s);
-                                                          },
+    QTest::newRow("editar producto") << DialogoConTeclado{.abrir = conAccionDeFila(u"PRODUCTOS"_s, u"editar"_s),
                                                           .titulo = u"Editar producto"_s,
                                                           .primerCampo = u"REFERENCIA"_s};
     QTest::newRow("reactivar producto") << DialogoConTeclado{
@@ -267,21 +252,16 @@ void TestTecladoCompras::focoEnterYEscape_data()
         .titulo = u"Acción no disponible"_s,
         .reabrir = [](T &t) { t.pulsarAccionEnAlguna(u"eliminar"_s); },
         .pregunta = true};
-    QTest::newRow("eliminar producto") << DialogoConTeclado{.abrir = [](T &t) {
-                                                                t.irA(u"PRODUCTOS"_s);
-                                                                t.pulsarAccionEnAlguna(u"eliminar"_s);
-                                                            },
+    QTest::newRow("eliminar producto") << DialogoConTeclado{.abrir = conAccionDeFila(u"PRODUCTOS"_s, u"eliminar"_s),
                                                             .titulo = u"…"_s,
                                                             .pregunta = true};
 
     // The inventory.
-    QTest::newRow("ajuste de inventario") << DialogoConTeclado{.abrir = [](T &t) {
-                                                                   t.irA(u"AJUSTE_INVENTARIO"_s);
-                                                                   t.pulsarBoton(u"nuevoAjuste"_s);
-                                                               },
-                                                               .titulo = u"Nuevo ajuste de inventario"_s,
-                                                               .primerCampo = u"MOTIVO / JUSTIFICACIÓN"_s,
-                                                               .principalActiva = false};
+    QTest::newRow("ajuste de inventario")
+        << DialogoConTeclado{.abrir = conBoton(u"AJUSTE_INVENTARIO"_s, u"nuevoAjuste"_s),
+                             .titulo = u"Nuevo ajuste de inventario"_s,
+                             .primerCampo = u"MOTIVO / JUSTIFICACIÓN"_s,
+                             .principalActiva = false};
     QTest::newRow("motivo de una linea") << DialogoConTeclado{
         .abrir = [](T &t) {
             qint64 id = 0;
@@ -312,10 +292,7 @@ void TestTecladoCompras::focoEnterYEscape_data()
                                                                     t.abrirPrimeraFila();
                                                                 },
                                                                 .titulo = u"Kardex de inventario"_s};
-    QTest::newRow("trasladar stock") << DialogoConTeclado{.abrir = [](T &t) {
-                                                              t.irA(u"INVENTARIO"_s);
-                                                              t.pulsarAccionEnAlguna(u"trasladar"_s);
-                                                          },
+    QTest::newRow("trasladar stock") << DialogoConTeclado{.abrir = conAccionDeFila(u"INVENTARIO"_s, u"trasladar"_s),
                                                           .titulo = u"Trasladar stock"_s,
                                                           .primerCampo = u"CANTIDAD *"_s};
     QTest::newRow("detalle de ajuste") << DialogoConTeclado{

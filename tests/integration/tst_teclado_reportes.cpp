@@ -85,10 +85,7 @@ void TestTecladoReportes::focoEnterYEscape_data()
 
     // What else the reports page opens: the accounts of the books, a row's certificate, and the
     // register's panel at its top.
-    QTest::newRow("cuentas contables") << DialogoConTeclado{.abrir = [](T &t) {
-                                                                t.irA(u"REPORTES"_s);
-                                                                t.pulsarBoton(u"cuentasContables"_s);
-                                                            },
+    QTest::newRow("cuentas contables") << DialogoConTeclado{.abrir = conBoton(u"REPORTES"_s, u"cuentasContables"_s),
                                                             .titulo = u"Cuentas contables (PUC)"_s,
                                                             .primerCampo = u"CÓDIGO"_s};
     QTest::newRow("certificado de un proveedor") << DialogoConTeclado{
@@ -99,10 +96,7 @@ void TestTecladoReportes::focoEnterYEscape_data()
             QTest::mouseClick(tabla, Qt::LeftButton, {}, tabla->rectFila(0).center());
         },
         .pregunta = true};
-    QTest::newRow("abrir caja desde reportes") << DialogoConTeclado{.abrir = [](T &t) {
-                                                                        t.irA(u"REPORTES"_s);
-                                                                        t.pulsarBoton(u"abrirCaja"_s);
-                                                                    },
+    QTest::newRow("abrir caja desde reportes") << DialogoConTeclado{.abrir = conBoton(u"REPORTES"_s, u"abrirCaja"_s),
                                                                     .titulo = u"Abrir caja"_s,
                                                                     .primerCampo = u"BASE INICIAL"_s};
     QTest::newRow("cerrar caja desde reportes") << DialogoConTeclado{

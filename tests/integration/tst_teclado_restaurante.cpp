@@ -71,16 +71,10 @@ void TestTecladoRestaurante::focoEnterYEscape_data()
     QTest::addColumn<DialogoConTeclado>("d");
 
     // The dining room.
-    QTest::newRow("abrir cuenta") << DialogoConTeclado{.abrir = [](T &t) {
-                                                           t.irA(u"SALON"_s);
-                                                           t.pulsarBoton(u"mesa105"_s);
-                                                       },
+    QTest::newRow("abrir cuenta") << DialogoConTeclado{.abrir = conBoton(u"SALON"_s, u"mesa105"_s),
                                                        .titulo = u"Abrir cuenta"_s,
                                                        .primerCampo = u"COMENSALES"_s};
-    QTest::newRow("pedido sin mesa") << DialogoConTeclado{.abrir = [](T &t) {
-                                                              t.irA(u"SALON"_s);
-                                                              t.pulsarBoton(u"nuevoPedido"_s);
-                                                          },
+    QTest::newRow("pedido sin mesa") << DialogoConTeclado{.abrir = conBoton(u"SALON"_s, u"nuevoPedido"_s),
                                                           .titulo = u"Nuevo pedido sin mesa"_s,
                                                           .primerCampo = u"A NOMBRE DE"_s};
 

@@ -202,22 +202,13 @@ void TestTecladoServicios::focoEnterYEscape_data()
                                                                .principalActiva = false};
 
     // The catalogue of services.
-    QTest::newRow("servicio") << DialogoConTeclado{.abrir = [](T &t) {
-                                                       t.irA(u"SERVICIOS"_s);
-                                                       t.pulsarBoton(u"nuevoServicio"_s);
-                                                   },
+    QTest::newRow("servicio") << DialogoConTeclado{.abrir = conBoton(u"SERVICIOS"_s, u"nuevoServicio"_s),
                                                    .titulo = u"…"_s,
                                                    .primerCampo = u"NOMBRE DEL SERVICIO"_s};
-    QTest::newRow("editar servicio") << DialogoConTeclado{.abrir = [](T &t) {
-                                                              t.irA(u"SERVICIOS"_s);
-                                                              t.pulsarAccionEnAlguna(u"editar"_s);
-                                                          },
+    QTest::newRow("editar servicio") << DialogoConTeclado{.abrir = conAccionDeFila(u"SERVICIOS"_s, u"editar"_s),
                                                           .titulo = u"Editar servicio"_s,
                                                           .primerCampo = u"NOMBRE DEL SERVICIO"_s};
-    QTest::newRow("reactivar servicio") << DialogoConTeclado{.abrir = [](T &t) {
-                                                                 t.irA(u"SERVICIOS"_s);
-                                                                 t.pulsarAccionEnAlguna(u"reactivar"_s);
-                                                             },
+    QTest::newRow("reactivar servicio") << DialogoConTeclado{.abrir = conAccionDeFila(u"SERVICIOS"_s, u"reactivar"_s),
                                                              .titulo = u"Reactivar servicio"_s,
                                                              .pregunta = true};
     QTest::newRow("categoria de servicio") << DialogoConTeclado{

@@ -692,6 +692,7 @@ void TestLayers::tecladoDelDialogo_data()
     QTest::newRow("un desplegable solo toma el foco y enter guarda") << u"desplegable"_s;
     QTest::newRow("espacio en el desplegable abre su lista") << u"desplegableEspacio"_s;
     QTest::newRow("tab da la vuelta a la tarjeta") << u"tabVuelta"_s;
+    QTest::newRow("tab sigue lo que se ve tras reconstruir") << u"tabReconstruido"_s;
 }
 
 void TestLayers::tecladoDelDialogo()
@@ -755,6 +756,31 @@ void TestLayers::tecladoDelDialogo()
         QCOMPARE(paradas.size() - 1, 5);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), paradas[paradas.size() - 2]);
+        return;
+    }
+    if (caso == u"tabReconstruido"_s) {
+        // Rows a body builds once it shows (after its read, on a change) join the window's focus
+        // chain at its end, past the footer; Tab takes them where they show: one between the two
+        // inputs, one under them, both before the buttons.
+        QWidget *cancelar = o.actions.first();
+        AppModal *modal = f.open(cuerpo, std::move(o));
+        QTRY_VERIFY(monto->lineEdit()->hasFocus());
+        auto *medio = new AppTextField(u"MEDIO"_s);
+        auto *ultimo = new AppTextField(u"ÚLTIMO"_s);
+        col->insertWidget(1, medio);
+        col->addWidget(ultimo);
+        QTRY_VERIFY(ultimo->lineEdit()->isVisible());
+        const QList<QWidget *> esperadas{medio->lineEdit(), nota->textEdit(), ultimo->lineEdit(),
+                                         cancelar, guardar, modal->closeButton(),
+                                         monto->lineEdit()};
+        for (QWidget *esperada : esperadas) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), esperada);
+        }
+        for (qsizetype i = esperadas.size() - 2; i >= 0; --i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(QApplication::focusWidget(), esperadas[i]);
+        }
         return;
     }
     if (caso == u"enterPregunta"_s || caso == u"enterSinRespuesta"_s) {

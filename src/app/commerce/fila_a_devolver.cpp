@@ -1,5 +1,6 @@
 #include "fila_a_devolver.h"
 
+#include "commerce/piezas_cobro.h"
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
 #include "kit/stepper_cantidad.h"
@@ -12,6 +13,28 @@
 
 using namespace Qt::StringLiterals;
 using namespace Layouting;
+
+namespace {
+
+QWidget *chipDeModo(const QString &texto, bool elegido, std::function<void()> alPulsar, const QString &nombre)
+{
+    auto *l = new OrvaneLabel(texto, elegido ? AppType::title().withWeight(700).withRole(&OrvaneColors::accent)
+                                             : AppType::title());
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+    return eleccionEnCaja(l, texto, elegido, std::move(alPulsar), nombre);
+}
+
+} // namespace
+
+QWidget *modosADevolver(const QString &textoTotal, bool total, std::function<void()> alElegirTotal,
+                        std::function<void()> alElegirParcial)
+{
+    return Row{grow(chipDeModo(textoTotal, total, std::move(alElegirTotal), u"modoTotal"_s)),
+               grow(chipDeModo(u"Parcial"_s, !total, std::move(alElegirParcial), u"modoParcial"_s))}
+        .spacing(Metrics::kGapRow)
+        .emerge();
+}
 
 QWidget *filaADevolver(const QString &nombre, std::function<QString(double)> detalle, double cantidad,
                        double disponible, bool fija, std::function<void(double)> alCambiar,

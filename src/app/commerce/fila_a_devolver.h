@@ -1,6 +1,7 @@
 #pragma once
-// One line of a past document that can still go back (a purchase returned, a sale credited):
-// its name, a detail under it and, at its right, the quantity chosen.
+// What a past document that can still go back (a purchase returned, a sale credited) is chosen
+// with: whether all of it goes back or part, and each of its lines with its name, a detail under
+// it and, at its right, the quantity chosen.
 #include "app_export.h"
 
 #include <QtCore/QString>
@@ -8,6 +9,12 @@
 #include <functional>
 
 class QWidget;
+
+// The two ways the document goes back, side by side in chips of one width: all of it,
+// `textoTotal` (named "modoTotal"), or "Parcial" (named "modoParcial"). The one chosen (`total`
+// or not) is tinted and inked in the accent; Space or Enter on a chip chooses it as a click does.
+ORVANE_APP_EXPORT QWidget *modosADevolver(const QString &textoTotal, bool total, std::function<void()> alElegirTotal,
+                                          std::function<void()> alElegirParcial);
 
 // `detalle` writes the line under the name for a quantity; the quantity, written by `formato`, is
 // fixed ("x2") when the whole document goes back (`fija`), otherwise a stepper up to

@@ -2,6 +2,8 @@
 
 #include "kit/layout_builder.h"
 #include "kit/orvane_label.h"
+#include "kit/orvane_pressable.h"
+#include "kit/theme/glyph.h"
 #include "kit/theme/metrics.h"
 #include "kit/theme/theme_controller.h"
 #include "kit/recuadro.h"
@@ -35,6 +37,36 @@ void CajaTono::paintEvent(QPaintEvent *)
         pintarRecuadro(this, withAlpha(c[_tono], 0.35), withAlpha(c[_tono], 0.09));
     else
         pintarRecuadro(this, c.border, c.surface2);
+}
+
+QWidget *eleccionEnCaja(QWidget *contenido, const QString &texto, bool elegida, std::function<void()> alElegir,
+                        const QString &nombre)
+{
+    auto *p = new OrvanePressable(new CajaTono(elegida ? &OrvaneColors::accent : nullptr, contenido),
+                                  {.onTap = std::move(alElegir),
+                                   .semanticLabel = elegida ? texto + u", seleccionado"_s : texto,
+                                   .keyActivates = true});
+    p->setObjectName(nombre);
+    return p;
+}
+
+QWidget *opcionDeEleccion(const QString &titulo, const QString &linea, bool elegida, std::function<void()> alElegir,
+                          const QString &nombre)
+{
+    using namespace Layouting;
+    auto *marca = new GlyphIcon(elegida ? fillGlyph(0xE184) : regularGlyph(0xE18A), 18,
+                                elegida ? &OrvaneColors::accent : &OrvaneColors::text3);
+    auto *t = new OrvaneLabel(titulo, AppType::title());
+    t->setWordWrap(true);
+    OrvaneLabel *l = nullptr;
+    if (!linea.isEmpty()) {
+        l = new OrvaneLabel(linea, AppType::caption());
+        l->setWordWrap(true);
+    }
+    auto *fila = Row{align(marca, Qt::AlignTop), grow(Column{t, l}.spacing(Metrics::kGapHair))}
+                     .spacing(Metrics::kGapIcon)
+                     .emerge();
+    return eleccionEnCaja(fila, titulo, elegida, std::move(alElegir), nombre);
 }
 
 QWidget *filaResumen(const QString &etiqueta, const QString &valor, const TextStyle &estiloEtiqueta,

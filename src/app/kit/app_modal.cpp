@@ -21,6 +21,7 @@
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTextEdit>
@@ -173,6 +174,42 @@ QList<AppButton *> botonesEnLectura(QWidget *cuerpo)
         return antesAlLeer(a->mapTo(cuerpo, QPoint(0, 0)), b->mapTo(cuerpo, QPoint(0, 0)));
     });
     return out;
+}
+
+// The widgets `w` holds, `w` first, in the order they show: each layout's items in their order
+// (a column top to bottom, a row left to right, a grid row by row), then the children no layout
+// places, in the order they came.
+void enOrdenVisible(QWidget *w, QList<QWidget *> &orden)
+{
+    orden << w;
+    QList<QWidget *> hijos;
+    const std::function<void(QLayout *)> recorrer = [&](QLayout *capa) {
+        QList<int> indices;
+        for (int i = 0; i < capa->count(); ++i)
+            indices << i;
+        if (auto *rejilla = qobject_cast<QGridLayout *>(capa)) {
+            const auto celda = [rejilla](int i) {
+                int fila = 0, columna = 0, filas = 0, columnas = 0;
+                rejilla->getItemPosition(i, &fila, &columna, &filas, &columnas);
+                return std::pair(fila, columna);
+            };
+            std::stable_sort(indices.begin(), indices.end(), [&](int a, int b) { return celda(a) < celda(b); });
+        }
+        for (int i : std::as_const(indices)) {
+            QLayoutItem *item = capa->itemAt(i);
+            if (QWidget *h = item->widget(); h && h->parentWidget() == w && !hijos.contains(h))
+                hijos << h;
+            else if (QLayout *anidada = item->layout())
+                recorrer(anidada);
+        }
+    };
+    if (w->layout())
+        recorrer(w->layout());
+    for (QObject *o : w->children())
+        if (auto *h = qobject_cast<QWidget *>(o); h && !h->isWindow() && !hijos.contains(h))
+            hijos << h;
+    for (QWidget *h : std::as_const(hijos))
+        enOrdenVisible(h, orden);
 }
 
 // Where Enter presses the dialog's main action: a one-line input, a spin box, a quantity stepper
@@ -791,14 +828,20 @@ void AppModal::keyPressEvent(QKeyEvent *e)
 
 bool AppModal::focusNextPrevChild(bool next)
 {
-    // Round the card's controls, from its last back to its first: the window's focus chain also
-    // runs through the card itself and on past it, where the focus would sit unseen.
+    // Round the card's stops in the order they show, from its last back to its first. The
+    // window's focus chain holds another order: a row a body builds once it shows (after its
+    // read, on a change) joins the chain at its end, past the footer; and the chain runs on past
+    // the card, where the focus would sit unseen.
     QWidget *desde = window()->focusWidget();
-    if (!desde || !isAncestorOf(desde))  // the card itself, or what it holds
+    if (!desde || (desde != this && !isAncestorOf(desde)))
         return QWidget::focusNextPrevChild(next);
-    for (QWidget *w = next ? desde->nextInFocusChain() : desde->previousInFocusChain(); w != desde;
-         w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
-        if (w != this && isAncestorOf(w) && esParada(w, this)) {
+    QList<QWidget *> orden;
+    enOrdenVisible(this, orden);
+    const qsizetype n = orden.size();
+    const qsizetype i = std::max<qsizetype>(orden.indexOf(desde), 0);
+    for (qsizetype paso = 1; paso < n; ++paso) {
+        QWidget *w = orden[(i + (next ? paso : n - paso)) % n];
+        if (w != this && esParada(w, this)) {
             w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             mostrarEnfocada(w);
             return true;

@@ -25,9 +25,10 @@
 // input that names its primary action (the answer of a question or a notice); Escape presses
 // "Cancelar" when the dialog has one, else closes as the barrier (a dismissible dialog) or the
 // close button would. Neither does anything while a request runs (one of those buttons busy, or
-// `retenido`). Tab goes round the card's controls, from its last back to its first; its scrollers
-// and the card itself are no stops. A drop-down counts as an input for Enter, and takes the focus
-// as the dialog opens when the body has no other input.
+// `retenido`). Tab goes round the card's controls in the order they show (the close control, the
+// body top to bottom, what is under it), rows the body builds anew included, from its last back
+// to its first; its scrollers and the card itself are no stops. A drop-down counts as an input
+// for Enter, and takes the focus as the dialog opens when the body has no other input.
 #include "app_export.h"
 
 #include "kit/theme/app_motion.h"

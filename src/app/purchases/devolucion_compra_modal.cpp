@@ -7,15 +7,11 @@
 #include "kit/divider.h"
 #include "kit/form_fields.h"
 #include "kit/format/moneda.h"
-#include "kit/layout_builder.h"
 #include "kit/linea_fallo.h"
 #include "kit/orvane_label.h"
-#include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
 #include "kit/solicitud.h"
 #include "kit/theme/app_theme.h"
-#include "kit/theme/glyph.h"
-#include "kit/theme/metrics.h"
 #include "kit/vista_error.h"
 #include "purchases/devolucion_compra_service.h"
 
@@ -27,7 +23,6 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-using namespace Layouting;
 
 namespace {
 
@@ -74,20 +69,6 @@ QString subtitulo(const Json &compra)
 OrvaneLabel *etiqueta(const QString &texto)
 {
     return new OrvaneLabel(texto, AppType::labelMuted());
-}
-
-// A chip of the mode: tinted and inked in the accent when chosen, plain otherwise; Space or Enter
-// on it chooses it as a click does.
-QWidget *chip(const QString &texto, bool elegido, std::function<void()> alPulsar, const QString &nombre)
-{
-    auto *l = new OrvaneLabel(texto, elegido ? AppType::title().withWeight(700).withRole(&OrvaneColors::accent)
-                                             : AppType::title());
-    l->setAlignment(Qt::AlignCenter);
-    l->setWordWrap(true);
-    auto *caja = new CajaTono(elegido ? &OrvaneColors::accent : nullptr, l);
-    auto *p = new OrvanePressable(caja, {.onTap = std::move(alPulsar), .keyActivates = true});
-    p->setObjectName(nombre);
-    return p;
 }
 
 } // namespace
@@ -228,27 +209,22 @@ public:
             f(*self->_e);
             self->mostrar();
         };
-        _contenido->addWidget(Row{grow(chip(u"Devolución total"_s, _e->total,
-                                            [cambiar] {
-                                                cambiar([](EstadoDevolucion &e) {
-                                                    e.total = true;
-                                                    e.elegirTodo();
-                                                });
-                                            },
-                                            u"modoTotal"_s)),
-                                  grow(chip(u"Parcial"_s, !_e->total,
-                                            [cambiar] {
-                                                cambiar([](EstadoDevolucion &e) {
-                                                    if (!e.total)
-                                                        return;
-                                                    for (auto it = e.elegido.begin(); it != e.elegido.end(); ++it)
-                                                        it.value() = 0;
-                                                    e.total = false;
-                                                });
-                                            },
-                                            u"modoParcial"_s))}
-                                  .spacing(Metrics::kGapRow)
-                                  .emerge());
+        _contenido->addWidget(modosADevolver(u"Devolución total"_s, _e->total,
+                                             [cambiar] {
+                                                 cambiar([](EstadoDevolucion &e) {
+                                                     e.total = true;
+                                                     e.elegirTodo();
+                                                 });
+                                             },
+                                             [cambiar] {
+                                                 cambiar([](EstadoDevolucion &e) {
+                                                     if (!e.total)
+                                                         return;
+                                                     for (auto it = e.elegido.begin(); it != e.elegido.end(); ++it)
+                                                         it.value() = 0;
+                                                     e.total = false;
+                                                 });
+                                             }));
 
         _contenido->addWidget(etiqueta(u"LÍNEAS A DEVOLVER"_s));
         for (const LineaDevolvible &l : _e->lineas) {
@@ -324,24 +300,11 @@ public:
                 {u"efectivo"_s, u"Efectivo"_s, u"Registro informativo; no genera movimiento de caja"_s},
                 {u"no_efectivo"_s, u"Otro medio (transferencia/nota)"_s, u"Se reversa fuera del sistema"_s}};
             for (const auto &[valor, texto, nota] : opciones) {
-                const bool elegida = _e->reembolso == valor;
-                auto *marca = new GlyphIcon(elegida ? fillGlyph(0xE184) : regularGlyph(0xE18A), 18,
-                                            elegida ? &OrvaneColors::accent : &OrvaneColors::text3);
-                auto *t = new OrvaneLabel(texto, AppType::title());
-                auto *c = new OrvaneLabel(nota, AppType::caption());
-                c->setWordWrap(true);
-                auto *fila = Row{align(marca, Qt::AlignTop), grow(Column{t, c}.spacing(Metrics::kGapHair))}
-                                 .spacing(Metrics::kGapIcon)
-                                 .emerge();
                 // valor goes in by an init-capture: clang 14 cannot capture a structured binding.
-                auto *p = new OrvanePressable(new CajaTono(elegida ? &OrvaneColors::accent : nullptr, fila),
-                                              {.onTap = [cambiar, valor = valor] {
-                                                   cambiar([valor](EstadoDevolucion &e) { e.reembolso = valor; });
-                                               },
-                                               .semanticLabel = elegida ? texto + u", seleccionado"_s : texto,
-                                               .keyActivates = true});
-                p->setObjectName(u"reembolso_"_s + valor);
-                _contenido->addWidget(p);
+                _contenido->addWidget(opcionDeEleccion(
+                    texto, nota, _e->reembolso == valor,
+                    [cambiar, valor = valor] { cambiar([valor](EstadoDevolucion &e) { e.reembolso = valor; }); },
+                    u"reembolso_"_s + valor));
             }
         }
 

@@ -182,24 +182,20 @@ private:
                 u"transmisión a la DIAN)."_s))
             _contenido->addWidget(banner);
 
-        _contenido->addWidget(Row{grow(piezas_nota::chip(u"Anular todo"_s, _e->total, cambio([](EstadoNotaCredito &e) {
-                                                             e.total = true;
-                                                             e.motivo = kMotivoAnulacion;
-                                                             e.elegirTodo();
-                                                         }),
-                                                         u"modoTotal"_s)),
-                                  grow(piezas_nota::chip(u"Parcial"_s, !_e->total, cambio([](EstadoNotaCredito &e) {
-                                                             if (!e.total)
-                                                                 return;
-                                                             for (auto it = e.elegido.begin(); it != e.elegido.end(); ++it)
-                                                                 it.value() = 0;
-                                                             e.total = false;
-                                                             if (e.motivo == kMotivoAnulacion)
-                                                                 e.motivo = kMotivoDevolucionParcial;
-                                                         }),
-                                                         u"modoParcial"_s))}
-                                  .spacing(Metrics::kGapRow)
-                                  .emerge());
+        _contenido->addWidget(modosADevolver(u"Anular todo"_s, _e->total, cambio([](EstadoNotaCredito &e) {
+                                                 e.total = true;
+                                                 e.motivo = kMotivoAnulacion;
+                                                 e.elegirTodo();
+                                             }),
+                                             cambio([](EstadoNotaCredito &e) {
+                                                 if (!e.total)
+                                                     return;
+                                                 for (auto it = e.elegido.begin(); it != e.elegido.end(); ++it)
+                                                     it.value() = 0;
+                                                 e.total = false;
+                                                 if (e.motivo == kMotivoAnulacion)
+                                                     e.motivo = kMotivoDevolucionParcial;
+                                             })));
 
         _contenido->addWidget(piezas_nota::etiquetaSeccion(u"LÍNEAS A DEVOLVER"_s));
         for (const LineaAcreditable &l : _e->lineas)
@@ -279,14 +275,14 @@ private:
         auto *como = new OrvaneLabel(u"Lo que la anulación supere de lo que aún debe se le devuelve. ¿Cómo?"_s,
                                      AppType::body());
         como->setWordWrap(true);
-        auto *efectivo = piezas_nota::opcion(u"En efectivo, de mi caja (sale en el arqueo)"_s, QString(),
-                                             _e->reembolsoEnEfectivo,
-                                             cambio([](EstadoNotaCredito &e) { e.reembolsoEnEfectivo = true; }),
-                                             u"reembolsoEfectivo"_s);
-        auto *otro = piezas_nota::opcion(u"Por otro medio (transferencia, abono a otra compra…)"_s, QString(),
-                                         !_e->reembolsoEnEfectivo,
-                                         cambio([](EstadoNotaCredito &e) { e.reembolsoEnEfectivo = false; }),
-                                         u"reembolsoOtro"_s);
+        auto *efectivo = opcionDeEleccion(u"En efectivo, de mi caja (sale en el arqueo)"_s, QString(),
+                                          _e->reembolsoEnEfectivo,
+                                          cambio([](EstadoNotaCredito &e) { e.reembolsoEnEfectivo = true; }),
+                                          u"reembolsoEfectivo"_s);
+        auto *otro = opcionDeEleccion(u"Por otro medio (transferencia, abono a otra compra…)"_s, QString(),
+                                      !_e->reembolsoEnEfectivo,
+                                      cambio([](EstadoNotaCredito &e) { e.reembolsoEnEfectivo = false; }),
+                                      u"reembolsoOtro"_s);
         auto *caja = new CajaTono(&OrvaneColors::warning,
                                   Column{pagado, como, efectivo, otro}.spacing(Metrics::kGapInline).emerge());
         caja->setObjectName(u"cajaReembolso"_s);

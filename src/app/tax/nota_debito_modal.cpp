@@ -1,5 +1,6 @@
 #include "nota_debito_modal.h"
 
+#include "commerce/piezas_cobro.h"
 #include "commerce/tarifas.h"
 #include "core/dinero.h"
 #include "kit/app_button.h"
@@ -351,14 +352,14 @@ private:
         vaciarCapa(_metodos);
         const QPointer<CuerpoNotaDebito> self(this);
         for (const MetodoCobro &m : metodosCobro())
-            _metodos->addWidget(piezas_nota::opcion(m.titulo, m.linea, _e->metodo == m.clave,
-                                                    [self, clave = m.clave] {
-                                                        if (!self)
-                                                            return;
-                                                        self->_e->metodo = clave;
-                                                        self->mostrarMetodos();
-                                                    },
-                                                    u"cobro_"_s + m.clave));
+            _metodos->addWidget(opcionDeEleccion(m.titulo, m.linea, _e->metodo == m.clave,
+                                                 [self, clave = m.clave] {
+                                                     if (!self)
+                                                         return;
+                                                     self->_e->metodo = clave;
+                                                     self->mostrarMetodos();
+                                                 },
+                                                 u"cobro_"_s + m.clave));
     }
 
     std::shared_ptr<EstadoNotaDebito> _e;

@@ -1,17 +1,13 @@
 #include "piezas_nota.h"
 
-#include "commerce/piezas_cobro.h"
 #include "kit/form_fields.h"
 #include "kit/franja_aviso.h"
-#include "kit/layout_builder.h"
 #include "kit/linea_fallo.h"
 #include "kit/orvane_label.h"
-#include "kit/orvane_pressable.h"
 #include "kit/orvane_toast.h"
 #include "kit/solicitud.h"
 #include "kit/theme/app_theme.h"
 #include "kit/theme/glyph.h"
-#include "kit/theme/metrics.h"
 #include "kit/vista_error.h"
 
 #include <QtCore/QPointer>
@@ -48,44 +44,6 @@ OrvaneLabel *etiquetaSeccion(const QString &texto)
     auto *l = new OrvaneLabel(texto, AppType::labelMuted());
     l->setWordWrap(true);
     return l;
-}
-
-QWidget *chip(const QString &texto, bool elegido, std::function<void()> alPulsar, const QString &nombre)
-{
-    auto *l = new OrvaneLabel(texto, elegido ? AppType::title().withWeight(700).withRole(&OrvaneColors::accent)
-                                             : AppType::title());
-    l->setAlignment(Qt::AlignCenter);
-    l->setWordWrap(true);
-    auto *p = new OrvanePressable(new CajaTono(elegido ? &OrvaneColors::accent : nullptr, l),
-                                  {.onTap = std::move(alPulsar),
-                                   .semanticLabel = elegido ? texto + u", seleccionado"_s : texto,
-                                   .keyActivates = true});
-    p->setObjectName(nombre);
-    return p;
-}
-
-QWidget *opcion(const QString &titulo, const QString &linea, bool elegida, std::function<void()> alElegir,
-                const QString &nombre)
-{
-    using namespace Layouting;
-    auto *marca = new GlyphIcon(elegida ? fillGlyph(0xE184) : regularGlyph(0xE18A), 18,
-                                elegida ? &OrvaneColors::accent : &OrvaneColors::text3);
-    auto *t = new OrvaneLabel(titulo, AppType::title());
-    t->setWordWrap(true);
-    OrvaneLabel *l = nullptr;
-    if (!linea.isEmpty()) {
-        l = new OrvaneLabel(linea, AppType::caption());
-        l->setWordWrap(true);
-    }
-    auto *fila = Row{align(marca, Qt::AlignTop), grow(Column{t, l}.spacing(Metrics::kGapHair))}
-                     .spacing(Metrics::kGapIcon)
-                     .emerge();
-    auto *p = new OrvanePressable(new CajaTono(elegida ? &OrvaneColors::accent : nullptr, fila),
-                                  {.onTap = std::move(alElegir),
-                                   .semanticLabel = elegida ? titulo + u", seleccionado"_s : titulo,
-                                   .keyActivates = true});
-    p->setObjectName(nombre);
-    return p;
 }
 
 QWidget *motivos(const Resultado<QList<MotivoNota>> &leidos, const QString &codigo,

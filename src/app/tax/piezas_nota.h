@@ -1,7 +1,7 @@
 #pragma once
 // What the credit-note and the debit-note dialogs share besides their body's frame (CuerpoModal):
-// the DIAN banner over a sale whose invoice is not issued, the section labels, the radio-marked
-// options, the correction-concept drop-down and the success text of a registered note.
+// the DIAN banner over a sale whose invoice is not issued, the section labels, the
+// correction-concept drop-down and the success text of a registered note.
 #include "app_export.h"
 
 #include "core/json.h"
@@ -31,17 +31,6 @@ ORVANE_APP_EXPORT QWidget *bannerDian(const QString &estadoDian, const QString &
 
 // A section label in capitals.
 ORVANE_APP_EXPORT OrvaneLabel *etiquetaSeccion(const QString &texto);
-
-// A chip of a row of chips of equal width: tinted and inked in the accent while chosen; Space or
-// Enter on it chooses it as a click does.
-ORVANE_APP_EXPORT QWidget *chip(const QString &texto, bool elegido, std::function<void()> alPulsar,
-                                const QString &nombre);
-
-// One option of a choice, one below the other: a radio mark, its title and, when given, a line
-// under it; the chosen one has an accent border and a soft accent fill, and says so to a screen
-// reader. Space or Enter on it chooses it as a click does.
-ORVANE_APP_EXPORT QWidget *opcion(const QString &titulo, const QString &linea, bool elegida,
-                                  std::function<void()> alElegir, const QString &nombre);
 
 // The correction concepts by name, holding their codes, as `leidos` gave them. A chosen code the
 // list does not hold stays chosen and is what goes out. Concepts that could not be read are said
