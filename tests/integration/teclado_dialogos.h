@@ -288,6 +288,9 @@ public:
         (d.reabrir ? d.reabrir : d.abrir)(*this);
         m = dialogoAbierto(d.titulo, conEntrada);
         QVERIFY2(m, qPrintable(queHay()));
+        // What the dialog reads as it opens decides whether its action is ready: Enter is pressed
+        // on the dialog as the user sees it once that has come.
+        QVERIFY(waitUntilClientIdle());
         AppButton *principal = m->accionPrincipal();
         QVERIFY(principal || !(conEntrada || d.pregunta));
         const bool activa = principal && !principal->isDisabled();
