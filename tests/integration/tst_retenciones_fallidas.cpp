@@ -13,7 +13,6 @@
 #include "core/auth_provider.h"
 #include "kit/app_button.h"
 #include "kit/form_fields.h"
-#include "kit/linea_fallo.h"
 #include "kit/tabla_lista.h"
 #include "orders/orden_servicio_form_screen.h"
 #include "quotes/cotizaciones_screen.h"
@@ -23,6 +22,7 @@
 #include "support/buscar.h"
 #include "support/capturas.h"
 #include "support/entorno.h"
+#include "support/fallo_prueba.h"
 #include "support/sesion_prueba.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
@@ -37,7 +37,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kRetenciones = u"/api/config/retenciones"_s;
-const QString kTitulo = u"No se pudieron cargar los conceptos de retención"_s;
 
 const Json kCatalogoRetenciones = Json::parse(R"({"uvt": 49799, "iva_rate": 0.19, "conceptos": [
     {"codigo": "servicios_generales", "nombre": "Servicios generales"},
@@ -73,10 +72,7 @@ struct LugarDeConcepto {
 // The failure's line said where the concepts go; null when none shows.
 LineaFallo *falloDeConceptos(QWidget *ventana)
 {
-    for (LineaFallo *linea : ventana->findChildren<LineaFallo *>())
-        if (linea->isVisible() && textoDe(linea, u"tituloError"_s) == kTitulo)
-            return linea;
-    return nullptr;
+    return lineaFalloVisible(ventana, u"No se pudieron cargar los conceptos de retención"_s);
 }
 
 void abrirPuntoDeVenta(QWidget *v, AppState &s, StandInService &server)
@@ -228,32 +224,33 @@ private Q_SLOTS:
     void reintentarTraeLosConceptos_data();
     void reintentarTraeLosConceptos();
     void puntoDeVentaLeeDeNuevoAlVolverASerNecesario();
+
+private:
+    // Opens the row's place with the catalogue failing as the row says, up to the failure in the
+    // concepts' place, which `linea` takes: its hint, its "Reintentar" and no drop-down.
+    void abrirConFallo(LineaFallo *&linea)
+    {
+        QFETCH(LugarDeConcepto, lugar);
+        QFETCH(FalloPrueba, fallo);
+        server->on("GET", kRetenciones, fallo.respuesta());
+        lugar.abrir(window.get(), *state, *server);
+        QVERIFY(waitUntil([&] { return (linea = falloDeConceptos(window.get())) != nullptr; }, "the failure in its place"));
+        QCOMPARE(textoDe(linea, u"ayudaError"_s), fallo.ayuda);
+        QVERIFY(hijoVisible<AppButton>(linea, u"reintentarRetenciones"_s));
+        QVERIFY(!hijoVisible(window.get(), lugar.desplegable));
+    }
 };
 
 namespace {
 
-// The places, each with a failure of the catalogue (status 0: the connection drops with no answer)
-// and the hint it is worded with; the rows take the kinds by turns.
+// The places, each with a failure of the catalogue; the rows take the kinds by turns.
 void filasDeLugares()
 {
     QTest::addColumn<LugarDeConcepto>("lugar");
-    QTest::addColumn<int>("estado");
-    QTest::addColumn<QByteArray>("cuerpo");
-    QTest::addColumn<QString>("ayuda");
-    const struct {
-        int estado;
-        QByteArray cuerpo;
-        QString ayuda;
-    } fallos[] = {
-        {500, R"({"error":"Base de datos caída"})", u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s},
-        {200, R"({"uvt":49799,"conceptos":[{"codigo":7}]})", u"La respuesta del servidor no tiene el formato esperado"_s},
-        {0, {}, u"Verifica tu conexión e inténtalo de nuevo"_s},
-    };
+    QTest::addColumn<FalloPrueba>("fallo");
     int i = 0;
-    for (const LugarDeConcepto &l : lugaresDeConcepto()) {
-        const auto &fallo = fallos[i++ % std::size(fallos)];
-        QTest::newRow(l.etiqueta) << l << fallo.estado << fallo.cuerpo << fallo.ayuda;
-    }
+    for (const LugarDeConcepto &l : lugaresDeConcepto())
+        QTest::newRow(l.etiqueta) << l << FalloPrueba::porTurno(i++, R"({"uvt":49799,"conceptos":[{"codigo":7}]})");
 }
 
 // To look at a place: ORVANE_CAPTURAS_DIR=/tmp/x build/bin/tst_integration tst_retenciones_fallidas
@@ -274,11 +271,6 @@ void capturarLugar(QWidget *ventana, const QString &nombre)
     });
 }
 
-ScriptedReply respuestaFallida(int estado, const QByteArray &cuerpo)
-{
-    return estado ? ScriptedReply::text(estado, cuerpo) : ScriptedReply::dropped();
-}
-
 } // namespace
 
 void TestRetencionesFallidas::falloEnSuLugarYElConceptoSale_data()
@@ -291,16 +283,10 @@ void TestRetencionesFallidas::falloEnSuLugarYElConceptoSale_data()
 void TestRetencionesFallidas::falloEnSuLugarYElConceptoSale()
 {
     QFETCH(LugarDeConcepto, lugar);
-    QFETCH(int, estado);
-    QFETCH(QByteArray, cuerpo);
-    QFETCH(QString, ayuda);
-    server->on("GET", kRetenciones, respuestaFallida(estado, cuerpo));
-    lugar.abrir(window.get(), *state, *server);
-    LineaFallo *fallo = nullptr;
-    QVERIFY(waitUntil([&] { return (fallo = falloDeConceptos(window.get())) != nullptr; }, "the failure in its place"));
-    QCOMPARE(textoDe(fallo, u"ayudaError"_s), ayuda);
-    QVERIFY(hijoVisible<AppButton>(fallo, u"reintentarRetenciones"_s));
-    QVERIFY(!hijoVisible(window.get(), lugar.desplegable));
+    LineaFallo *linea = nullptr;
+    abrirConFallo(linea);
+    if (QTest::currentTestFailed())
+        return;
 
     lugar.enviar(window.get());
     QVERIFY(waitUntil([&] { return server->count(lugar.metodo, lugar.ruta) == 1; }, "the document"));
@@ -318,19 +304,17 @@ void TestRetencionesFallidas::reintentarTraeLosConceptos_data()
 void TestRetencionesFallidas::reintentarTraeLosConceptos()
 {
     QFETCH(LugarDeConcepto, lugar);
-    QFETCH(int, estado);
-    QFETCH(QByteArray, cuerpo);
-    server->on("GET", kRetenciones, respuestaFallida(estado, cuerpo));
-    lugar.abrir(window.get(), *state, *server);
-    LineaFallo *fallo = nullptr;
-    QVERIFY(waitUntil([&] { return (fallo = falloDeConceptos(window.get())) != nullptr; }, "the failure in its place"));
+    LineaFallo *linea = nullptr;
+    abrirConFallo(linea);
+    if (QTest::currentTestFailed())
+        return;
     capturarLugar(window.get(), u"retenciones_fallidas_"_s + QString::fromLatin1(lugar.etiqueta));
     // (The network layer itself may send a request again on a connection the stand-in closed.)
     waitUntilClientIdle();
     const int pedidas = server->count("GET", kRetenciones);
 
     server->on("GET", kRetenciones, ScriptedReply::json(200, kCatalogoRetenciones));
-    pulsarListo(hijoVisible<AppButton>(fallo, u"reintentarRetenciones"_s));
+    pulsarListo(hijoVisible<AppButton>(linea, u"reintentarRetenciones"_s));
     AppDropdownField *desplegable = nullptr;
     QVERIFY(waitUntil([&] { return (desplegable = hijoVisible<AppDropdownField>(window.get(), lugar.desplegable)) != nullptr; },
                       "the concepts"));
