@@ -160,8 +160,9 @@ void TestServicioModal::openingRequests()
     server->on("GET", kRetenciones, ScriptedReply::json(503, Json::object()));
     QWidget *cuerpo = abrir();
     QCOMPARE(objetivos(server->requests()), (QStringList{u"GET "_s + kRetenciones, u"GET /api/productos/3"_s}));
-    // Without a catalogue the concept offers only "none".
-    QCOMPARE(hijoVisible<AppDropdownField>(cuerpo, u"conceptoServicio"_s)->items().size(), 1);
+    // Without a catalogue the concept's place says so, never a list of "none" alone.
+    QVERIFY(!hijoVisible(cuerpo, u"conceptoServicio"_s));
+    QVERIFY(hijoVisible<AppButton>(cuerpo, u"reintentarRetenciones"_s));
     // Neither "Modificadores" nor "Cocina" outside a restaurant.
     QVERIFY(!hijoVisible(cuerpo, u"seccionModificadores"_s));
     QVERIFY(!hijoVisible(cuerpo, u"estacionServicio"_s));

@@ -7,6 +7,7 @@
 #include "commerce/editor_documento.h"
 #include "commerce/fuente_catalogo.h"
 #include "commerce/linea_documento_modal.h"
+#include "commerce/selector_retencion.h"
 #include "core/api_client.h"
 #include "core/api_config.h"
 #include "core/app_state.h"
@@ -197,7 +198,7 @@ void TestEditorDocumento::documentoNuevo()
     QVERIFY(editor->pistaCarritoVacio()->isVisibleTo(editor));
     QCOMPARE(editor->pistaCarritoVacio()->findChild<OrvaneLabel *>()->text(),
              u"Agrega productos o servicios del catálogo para armar la orden."_s);
-    QCOMPARE(editor->selectorRetencion()->shownText(), u"Sin retención"_s);
+    QCOMPARE(editor->selectorRetencion()->desplegable()->shownText(), u"Sin retención"_s);
     QCOMPARE(editor->textoTotal()->text(), u"$ 0"_s);
     QVERIFY(guardar->isDisabled());
     QTest::mouseClick(guardar, Qt::LeftButton);
@@ -338,7 +339,7 @@ void TestEditorDocumento::retencionSugeridaYElegida()
                             {"concepto_retencion_default", "servicios_generales"}});
     server->on("GET", u"/api/catalogo/5"_s, ScriptedReply::json(200, catalogo));
     EditorDocumento *editor = abrir(opcionesEditorOrden(false));
-    AppDropdownField *campo = editor->selectorRetencion();
+    AppDropdownField *campo = editor->selectorRetencion()->desplegable();
     QVERIFY(campo);
     QCOMPARE(campo->items().size(), 3);
     QCOMPARE(campo->shownText(), u"Sin retención"_s);

@@ -14,6 +14,7 @@
 #include "support/await.h"
 #include "support/buscar.h"
 #include "support/capturas.h"
+#include "support/fallo_prueba.h"
 #include "support/prueba_servicio.h"
 #include "support/sesion_prueba.h"
 #include "support/test_registry.h"
@@ -196,28 +197,22 @@ void TestCampoBusquedaCliente::paginasEnTextoCuentanComoUna()
 
 void TestCampoBusquedaCliente::paginaFallidaAlPie_data()
 {
-    // The failed page's answer (status 0: the connection drops with none) and the hint it is worded with.
-    QTest::addColumn<int>("estado");
-    QTest::addColumn<QByteArray>("cuerpo");
-    QTest::addColumn<QString>("ayuda");
-    QTest::newRow("500") << 500 << QByteArray(R"({"error":"Fallo interno"})")
-                         << u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s;
-    QTest::newRow("sin_lista") << 200 << QByteArray(R"({"clientes":null,"total_pages":3})")
-                               << u"La respuesta del servidor no tiene el formato esperado"_s;
-    QTest::newRow("sin_respuesta") << 0 << QByteArray() << u"Verifica tu conexión e inténtalo de nuevo"_s;
+    // How the page fails.
+    QTest::addColumn<FalloPrueba>("fallo");
+    QTest::newRow("500") << FalloPrueba::delServidor();
+    QTest::newRow("sin_lista") << FalloPrueba::ilegible(R"({"clientes":null,"total_pages":3})");
+    QTest::newRow("sin_respuesta") << FalloPrueba::sinRespuesta();
 }
 
 // A further page that failed is said at the foot of the rows, and paging does not stop there:
 // its "Reintentar" asks that same page again, and the pages after it follow.
 void TestCampoBusquedaCliente::paginaFallidaAlPie()
 {
-    QFETCH(int, estado);
-    QFETCH(QByteArray, cuerpo);
-    QFETCH(QString, ayuda);
+    QFETCH(FalloPrueba, fallo);
     auto fallaLaSegunda = std::make_shared<bool>(true);
     server->on("GET", kLista, [=](const RecordedRequest &r) {
         if (*fallaLaSegunda && r.rawQuery.startsWith("page=2&"))
-            return estado ? ScriptedReply::text(estado, cuerpo) : ScriptedReply::dropped();
+            return fallo.respuesta();
         return paginaPedida(r, 3);
     });
     abrir();
@@ -229,7 +224,7 @@ void TestCampoBusquedaCliente::paginaFallidaAlPie()
     QVERIFY(campo->falloPagina().has_value());
     QCOMPARE(campo->panel()->itemCount(), 20);
     QCOMPARE(textoDe(campo->panel(), u"tituloError"_s), u"No se pudieron cargar más resultados"_s);
-    QCOMPARE(textoDe(campo->panel(), u"ayudaError"_s), ayuda);
+    QCOMPARE(textoDe(campo->panel(), u"ayudaError"_s), fallo.ayuda);
     QVERIFY(campo->hayMasPaginas());
     QCOMPARE(campo->pagina(), 1);
     // (A dropped connection is asked twice by the network layer itself.)
@@ -252,7 +247,7 @@ void TestCampoBusquedaCliente::paginaFallidaAlPie()
     desplazarAlFinal(campo);
     waitUntil([&] { return campo->clientes().size() == 60 && !campo->cargandoMas(); }, "page 3 is not appended");
     QVERIFY(!campo->hayMasPaginas());
-    if (qEnvironmentVariableIsSet("ORVANE_CAPTURAS_DIR") && estado == 500) {
+    if (qEnvironmentVariableIsSet("ORVANE_CAPTURAS_DIR") && fallo.estado == 500) {
         // To look at the foot's failure: ORVANE_CAPTURAS_DIR=/tmp/x build/bin/tst_customers tst_campo_busqueda_cliente
         *fallaLaSegunda = true;
         escribir(u"x"_s);
@@ -313,17 +308,12 @@ void TestCampoBusquedaCliente::sinResultadosDentroDelPanel()
 
 void TestCampoBusquedaCliente::busquedaFallida_data()
 {
-    // The answer (status 0: the connection drops with none) and the hint it is worded with.
-    QTest::addColumn<int>("estado");
-    QTest::addColumn<QByteArray>("cuerpo");
-    QTest::addColumn<QString>("ayuda");
-    const QString delServidor = u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s;
-    const QString ilegible = u"La respuesta del servidor no tiene el formato esperado"_s;
-    QTest::newRow("500") << 500 << QByteArray(R"({"error":"Fallo interno"})") << delServidor;
-    QTest::newRow("404") << 404 << QByteArray(R"({"error":"No encontrado"})") << delServidor;
-    QTest::newRow("texto") << 200 << QByteArray("<html>mantenimiento</html>") << ilegible;
-    QTest::newRow("sin_lista") << 200 << QByteArray(R"({"clientes":"ninguno"})") << ilegible;
-    QTest::newRow("sin_respuesta") << 0 << QByteArray() << u"Verifica tu conexión e inténtalo de nuevo"_s;
+    QTest::addColumn<FalloPrueba>("fallo");
+    QTest::newRow("500") << FalloPrueba::delServidor();
+    QTest::newRow("404") << FalloPrueba::delServidor(404, R"({"error":"No encontrado"})");
+    QTest::newRow("texto") << FalloPrueba::ilegible("<html>mantenimiento</html>");
+    QTest::newRow("sin_lista") << FalloPrueba::ilegible(R"({"clientes":"ninguno"})");
+    QTest::newRow("sin_respuesta") << FalloPrueba::sinRespuesta();
 }
 
 // A failed search is never "No se encontraron resultados" (a customer that exists would be
@@ -331,17 +321,15 @@ void TestCampoBusquedaCliente::busquedaFallida_data()
 // does "Reintentar".
 void TestCampoBusquedaCliente::busquedaFallida()
 {
-    QFETCH(int, estado);
-    QFETCH(QByteArray, cuerpo);
-    QFETCH(QString, ayuda);
-    server->on("GET", kLista, estado ? ScriptedReply::text(estado, cuerpo) : ScriptedReply::dropped());
+    QFETCH(FalloPrueba, fallo);
+    server->on("GET", kLista, fallo.respuesta());
     abrir();
     escribir(u"ana"_s);
     waitUntil([&] { return campo->panel() && campo->panel()->isVisible(); }, "the panel does not show");
     QVERIFY(campo->panel()->showsFallo());
     QVERIFY(!campo->panel()->showsEmptyText());
     QCOMPARE(textoDe(campo->panel(), u"tituloError"_s), u"No se pudo buscar"_s);
-    QCOMPARE(textoDe(campo->panel(), u"ayudaError"_s), ayuda);
+    QCOMPARE(textoDe(campo->panel(), u"ayudaError"_s), fallo.ayuda);
     // (A dropped connection is asked twice by the network layer itself.)
     const int pedidas = busquedas().size();
 

@@ -8,13 +8,13 @@
 #include "core/auth_provider.h"
 #include "core/navigator.h"
 #include "kit/app_segmented.h"
-#include "kit/linea_fallo.h"
 #include "orders/orden_servicio_form_screen.h"
 #include "restaurant/cuenta_mesa_screen.h"
 #include "restaurant/salon_screen.h"
 #include "support/buscar.h"
 #include "support/capturas.h"
 #include "support/entorno.h"
+#include "support/fallo_prueba.h"
 #include "support/sesion_prueba.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
@@ -39,11 +39,7 @@ using AbrirConPersonal = std::function<void(QWidget *ventana, Navigator *navegad
 // The failure's line of a staff picker on screen; null when none shows.
 LineaFallo *falloDeEmpleados(QWidget *ventana)
 {
-    for (auto *lugar : ventana->findChildren<QWidget *>(u"selectorEmpleados"_s))
-        if (lugar->isVisible())
-            if (auto *linea = lugar->findChild<LineaFallo *>(); linea && linea->isVisible())
-                return linea;
-    return nullptr;
+    return lineaFalloVisible(ventana, u"No se pudieron cargar los empleados"_s);
 }
 
 } // namespace
@@ -74,13 +70,7 @@ void TestEmpleadosFallidos::falloEnSuLugar_data()
 {
     QTest::addColumn<AbrirConPersonal>("abrir");
     QTest::addColumn<QString>("selector");  // the picker's name once the staff is read
-    // The failure (status 0: the connection drops with no answer) and the hint it is worded with.
-    QTest::addColumn<int>("estado");
-    QTest::addColumn<QByteArray>("cuerpo");
-    QTest::addColumn<QString>("ayuda");
-    const QString delServidor = u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s;
-    const QString sinConexion = u"Verifica tu conexión e inténtalo de nuevo"_s;
-    const QString ilegible = u"La respuesta del servidor no tiene el formato esperado"_s;
+    QTest::addColumn<FalloPrueba>("fallo");
 
     const auto salon = [](Navigator *n, AppState &s) {
         auto *pantalla = new SalonScreen(s, n);
@@ -90,7 +80,7 @@ void TestEmpleadosFallidos::falloEnSuLugar_data()
     QTest::newRow("mesero") << AbrirConPersonal([salon](QWidget *, Navigator *n, AppState &s) {
         SalonScreen *pantalla = salon(n, s);
         QCoro::connect(pantalla->abrirCuenta(MesaMapa{.id = 40, .nombre = u"Mesa 4"_s}), pantalla, [] {});
-    }) << u"mesero"_s << 500 << QByteArray(R"({"error":"Fallo interno"})") << delServidor;
+    }) << u"mesero"_s << FalloPrueba::delServidor();
     QTest::newRow("repartidor_pedido") << AbrirConPersonal([salon](QWidget *v, Navigator *n, AppState &s) {
         SalonScreen *pantalla = salon(n, s);
         QCoro::connect(pantalla->abrirPedidoSinMesa(), pantalla, [] {});
@@ -99,28 +89,26 @@ void TestEmpleadosFallidos::falloEnSuLugar_data()
             waitUntil([tipo] { return tipo->isVisible() && tipo->width() > 0; }, "the kinds of order shown");
             QTest::mouseClick(tipo, Qt::LeftButton, {}, tipo->segmentRect(1).center().toPoint());
         }
-    }) << u"repartidor"_s << 0 << QByteArray() << sinConexion;
+    }) << u"repartidor"_s << FalloPrueba::sinRespuesta();
     QTest::newRow("repartidor_entrega") << AbrirConPersonal([](QWidget *, Navigator *n, AppState &s) {
         CuentaMesaScreen *pantalla = abrirCuentaMesa(s, n, 77);
         waitUntil([pantalla] { return pantalla->cuenta() && !pantalla->cargando(); }, "the account loads");
         QCoro::connect(pantalla->editarEntrega(), pantalla, [] {});
-    }) << u"repartidor"_s << 200 << QByteArray(R"({"empleados":"ninguno"})") << ilegible;
+    }) << u"repartidor"_s << FalloPrueba::ilegible(R"({"empleados":"ninguno"})");
     QTest::newRow("tecnico") << AbrirConPersonal([](QWidget *, Navigator *n, AppState &s) {
         n->push(new OrdenServicioFormScreen(s, std::nullopt, [](bool) {}));
-    }) << u"tecnicoResponsable"_s << 404 << QByteArray(R"({"error":"No encontrado"})") << delServidor;
+    }) << u"tecnicoResponsable"_s << FalloPrueba::delServidor(404, R"({"error":"No encontrado"})");
     QTest::newRow("vinculo_cuenta") << AbrirConPersonal([](QWidget *v, Navigator *, AppState &s) {
         UsuarioModal::show(v, {}, s, {RolAsignable{7, u"Cajero"_s}});
-    }) << u"DropdownEmpleado"_s << 200 << QByteArray("<html>mantenimiento</html>") << ilegible;
+    }) << u"DropdownEmpleado"_s << FalloPrueba::ilegible("<html>mantenimiento</html>");
 }
 
 void TestEmpleadosFallidos::falloEnSuLugar()
 {
     QFETCH(AbrirConPersonal, abrir);
     QFETCH(QString, selector);
-    QFETCH(int, estado);
-    QFETCH(QByteArray, cuerpo);
-    QFETCH(QString, ayuda);
-    server->on("GET", kEmpleados, estado ? ScriptedReply::text(estado, cuerpo) : ScriptedReply::dropped());
+    QFETCH(FalloPrueba, fallo);
+    server->on("GET", kEmpleados, fallo.respuesta());
     server->on("GET", u"/api/salon/cuentas/77"_s,
                ScriptedReply::json(200, Json{{"cuenta", Json{{"id_cuenta_mesa", 77}, {"estado", "abierta"},
                                                              {"tipo_pedido", "domicilio"}, {"direccion_entrega", "Cra 1"},
@@ -130,8 +118,7 @@ void TestEmpleadosFallidos::falloEnSuLugar()
     LineaFallo *linea = nullptr;
     QVERIFY(waitUntil([&] { return (linea = falloDeEmpleados(window.get())) != nullptr; },
                       "the failure in the picker's place"));
-    QCOMPARE(textoDe(linea, u"tituloError"_s), u"No se pudieron cargar los empleados"_s);
-    QCOMPARE(textoDe(linea, u"ayudaError"_s), ayuda);
+    QCOMPARE(textoDe(linea, u"ayudaError"_s), fallo.ayuda);
     QVERIFY(!hijoVisible(window.get(), selector));
     // To look at it: ORVANE_CAPTURAS_DIR=/tmp/x build/bin/tst_integration tst_empleados_fallidos
     capturar(window.get(), u"empleados_fallidos_"_s + QString::fromLatin1(QTest::currentDataTag()),

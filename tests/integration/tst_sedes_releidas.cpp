@@ -12,7 +12,6 @@
 #include "inventory/ajuste_inventario_modal.h"
 #include "inventory/ajuste_inventario_screen.h"
 #include "inventory/inventario_screen.h"
-#include "kit/linea_fallo.h"
 #include "payroll/empleado_modal.h"
 #include "purchases/pago_compra.h"
 #include "reports/filtros_reporte.h"
@@ -21,6 +20,7 @@
 #include "support/buscar.h"
 #include "support/capturas.h"
 #include "support/entorno.h"
+#include "support/fallo_prueba.h"
 #include "support/sesion_prueba.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
@@ -47,10 +47,7 @@ using Abrir = std::function<void(QWidget *ventana, AppState &state)>;
 // The failure's line of a site picker on screen; null when none shows.
 LineaFallo *falloDeSedes(QWidget *ventana)
 {
-    for (SelectorSede *lugar : ventana->findChildren<SelectorSede *>())
-        if (lugar->isVisible() && lugar->muestraFallo())
-            return lugar->lineaFallo();
-    return nullptr;
+    return lineaFalloVisible(ventana, u"No se pudieron cargar las sedes"_s);
 }
 
 // Whether any site picker takes room on screen.
@@ -177,25 +174,12 @@ void TestSedesReleidas::falloEnSuLugar_data()
 {
     QTest::addColumn<Abrir>("abrir");
     QTest::addColumn<QString>("selector");
-    // The failure (status 0: the connection drops with no answer) and the hint it is worded with;
-    // the rows take the kinds by turns.
-    QTest::addColumn<int>("estado");
-    QTest::addColumn<QByteArray>("cuerpo");
-    QTest::addColumn<QString>("ayuda");
-    const struct {
-        int estado;
-        QByteArray cuerpo;
-        QString ayuda;
-    } fallos[] = {
-        {500, R"({"error":"Base de datos caída"})", u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s},
-        {0, {}, u"Verifica tu conexión e inténtalo de nuevo"_s},
-        {200, R"({"multisede":true,"sedes":"Centro"})", u"La respuesta del servidor no tiene el formato esperado"_s},
-    };
+    // The rows take the kinds of failure by turns.
+    QTest::addColumn<FalloPrueba>("fallo");
     int i = 0;
-    for (const SelectorDeSedes &f : selectoresDeSedes()) {
-        const auto &fallo = fallos[i++ % std::size(fallos)];
-        QTest::newRow(f.etiqueta) << f.abrir << f.selector << fallo.estado << fallo.cuerpo << fallo.ayuda;
-    }
+    for (const SelectorDeSedes &f : selectoresDeSedes())
+        QTest::newRow(f.etiqueta) << f.abrir << f.selector
+                                  << FalloPrueba::porTurno(i++, R"({"multisede":true,"sedes":"Centro"})");
 }
 
 void TestSedesReleidas::unaSedeSinSelector_data()
@@ -212,10 +196,8 @@ void TestSedesReleidas::falloEnSuLugar()
 {
     QFETCH(Abrir, abrir);
     QFETCH(QString, selector);
-    QFETCH(int, estado);
-    QFETCH(QByteArray, cuerpo);
-    QFETCH(QString, ayuda);
-    server->on("GET", kSedes, estado ? ScriptedReply::text(estado, cuerpo) : ScriptedReply::dropped());
+    QFETCH(FalloPrueba, fallo);
+    server->on("GET", kSedes, fallo.respuesta());
     SedeNotifier &sedes = state->read<SedeNotifier>();
     awaitTask(sedes.cargar(5));
     QVERIFY(sedes.state().desconocidas());
@@ -225,8 +207,7 @@ void TestSedesReleidas::falloEnSuLugar()
     LineaFallo *linea = nullptr;
     QVERIFY(waitUntil([&] { return !sedes.state().releyendo && (linea = falloDeSedes(window.get())); },
                       "the failure where the sites would be"));
-    QCOMPARE(textoDe(linea, u"tituloError"_s), u"No se pudieron cargar las sedes"_s);
-    QCOMPARE(textoDe(linea, u"ayudaError"_s), ayuda);
+    QCOMPARE(textoDe(linea, u"ayudaError"_s), fallo.ayuda);
     QVERIFY(!hijoVisible(window.get(), selector));
     // To look at it: ORVANE_CAPTURAS_DIR=/tmp/x build/bin/tst_integration tst_sedes_releidas falloEnSuLugar
     capturar(window.get(), u"sedes_fallidas_"_s + QString::fromLatin1(QTest::currentDataTag()), [this](QSize t) {

@@ -8,6 +8,7 @@
 #include "inventory/ajuste_controller.h"
 #include "inventory/ajuste_inventario_modal.h"
 #include "kit/app_segmented.h"
+#include "kit/lista_filas.h"
 #include "support/await.h"
 #include "support/buscar.h"
 #include "support/capturas.h"
@@ -17,6 +18,7 @@
 
 #include <QtCore/QUrlQuery>
 #include <QtTest/QtTest>
+#include <QtWidgets/QScrollBar>
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +43,20 @@ Json resultados()
                   {"id_producto": 12, "nombre": "Puntilla", "referencia": "PUN", "unidad_medida": "Caja",
                    "precio_venta": 9800, "costo_unitario": 6100, "stock_actual": 99}])")},
                 {"total", 2}, {"page", 1}, {"total_pages", 1}};
+}
+
+// Page `pagina` of `paginas` of a search, 20 products each: ids 100 × the page and up.
+Json paginaDeProductos(int pagina, int paginas)
+{
+    Json items = Json::array();
+    for (int i = 0; i < 20; ++i)
+        items.push_back(Json{{"id_producto", pagina * 100 + i},
+                             {"nombre", json::toStd(u"Martillo %1"_s.arg(pagina * 100 + i))},
+                             {"unidad_medida", "Unidad"},
+                             {"precio_venta", 38900},
+                             {"costo_unitario", 24500},
+                             {"stock_actual", 5}});
+    return Json{{"items", items}, {"total", paginas * 20}, {"page", pagina}, {"total_pages", paginas}};
 }
 
 // The per-site stock of the asked products: Martillo 4 and Puntilla 10 at the first site, 7 and
@@ -91,6 +107,7 @@ private Q_SLOTS:
     void controlDeModoSigueAlToque();
     void unidadesEnPlural();
     void busquedaFallida();
+    void paginaFallidaAlPie();
 
 private:
     std::unique_ptr<AjusteController> _c;
@@ -346,6 +363,60 @@ void TestAjusteDialogo::busquedaFallida()
     QVERIFY(!hijoVisible(dialogo, u"falloBusqueda"_s));
     QVERIFY(server->requests("GET", kRutaBusqueda).last().rawQuery.contains("mar"));
     QCOMPARE(server->count("GET", kRutaBusqueda), 2);
+}
+
+// A further page of the search that failed is said under the results, by its kind, with a
+// "Reintentar" that asks that page again; reaching the end meanwhile asks nothing, and the pages
+// after it follow.
+void TestAjusteDialogo::paginaFallidaAlPie()
+{
+    server->on("GET", kRutaStock, stockDe);
+    auto fallaLaSegunda = std::make_shared<bool>(true);
+    server->on("GET", kRutaBusqueda, [fallaLaSegunda](const RecordedRequest &r) {
+        const int pagina = QUrlQuery(QString::fromLatin1(r.rawQuery)).queryItemValue(u"page"_s).toInt();
+        if (pagina == 2 && *fallaLaSegunda)
+            return ScriptedReply::json(500, Json{{"error", "Fallo interno"}});
+        return ScriptedReply::json(200, paginaDeProductos(pagina, 3));
+    });
+    // As the program opens it, so that it can be looked at in its own frame.
+    QCoro::connect(AjusteInventarioModal::show(window.get(), *state), window.get(), [](auto) {});
+    auto *dialogo = esperarEnDialogo<AjusteInventarioModal>(window.get(), u"nuevoAjuste"_s, "the dialog");
+    AjusteController &c = dialogo->controller();
+    auto *lista = dialogo->findChild<ListaFilas *>(u"resultadosAjuste"_s);
+    const auto alFinal = [&] {
+        asentar();
+        lista->verticalScrollBar()->setValue(lista->verticalScrollBar()->maximum());
+    };
+    c.buscar(u"mar"_s);
+    waitUntil([&c] { return !c.buscando() && c.resultados().size() == 20; }, "page 1");
+    alFinal();
+    waitUntil([&c] { return c.falloPagina().has_value(); }, "the failed page");
+    asentar();
+    QWidget *pie = hijoVisible(dialogo, u"falloPagina"_s);
+    QVERIFY(pie);
+    QCOMPARE(textoDe(pie, u"tituloError"_s), u"No se pudieron cargar más resultados"_s);
+    QCOMPARE(textoDe(pie, u"ayudaError"_s), u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s);
+    QCOMPARE(c.resultados().size(), 20);
+    QVERIFY(c.hayMas());
+    QVERIFY(hijoVisible(dialogo, u"resultadosAjuste"_s));
+    capturar(window.get(), u"ajuste_pagina_fallida"_s);
+
+    // Reaching the end again asks nothing: the page is asked again only when the user says so.
+    const int pedidas = server->count("GET", kRutaBusqueda);
+    lista->verticalScrollBar()->setValue(0);
+    alFinal();
+    QTest::qWait(100);  // a while in which nothing may be asked: nothing to wait for
+    QCOMPARE(server->count("GET", kRutaBusqueda), pedidas);
+
+    *fallaLaSegunda = false;
+    pulsarListo(hijoVisible<AppButton>(pie, u"reintentarPagina"_s));
+    waitUntil([&c] { return c.resultados().size() == 40 && !c.cargandoMas(); }, "page 2");
+    QVERIFY(server->requests("GET", kRutaBusqueda).last().rawQuery.startsWith("page=2&"));
+    asentar();
+    QVERIFY(!hijoVisible(dialogo, u"falloPagina"_s));
+    alFinal();
+    waitUntil([&c] { return c.resultados().size() == 60 && !c.cargandoMas(); }, "page 3");
+    QVERIFY(!c.hayMas());
 }
 
 ORVANE_TEST(TestAjusteDialogo)

@@ -18,6 +18,7 @@
 #include "support/capturas.h"
 #include "support/cuadros.h"
 #include "support/entorno.h"
+#include "support/fallo_prueba.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 
@@ -270,36 +271,29 @@ void TestNominaScreen::cierreRechazado()
 
 void TestNominaScreen::asistenteFallidoPorSuTipo_data()
 {
-    // The read that fails (the employees or the month), its answer, the title and the hint.
+    // The read that fails (the employees or the month), how, and the failure's title.
     QTest::addColumn<QString>("ruta");
-    QTest::addColumn<int>("estado");
-    QTest::addColumn<QByteArray>("cuerpo");
+    QTest::addColumn<FalloPrueba>("fallo");
     QTest::addColumn<QString>("titulo");
-    QTest::addColumn<QString>("ayuda");
     const QString empleados = u"No se pudieron cargar los empleados"_s;
-    const QString delServidor = u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s;
-    const QString ilegible = u"La respuesta del servidor no tiene el formato esperado"_s;
-    QTest::newRow("empleados_500") << u"/api/empleados/1"_s << 500 << QByteArray(R"({"error":"Falla"})") << empleados
-                                   << delServidor;
-    QTest::newRow("empleados_ilegible") << u"/api/empleados/1"_s << 200 << QByteArray(R"({"empleados":5})")
-                                        << empleados << ilegible;
-    QTest::newRow("mes_404") << u"/api/nomina/1/parametros"_s << 404 << QByteArray(R"({"error":"No existe"})")
-                             << u"No se pudo cargar el mes"_s << delServidor;
+    QTest::newRow("empleados_500") << u"/api/empleados/1"_s << FalloPrueba::delServidor() << empleados;
+    QTest::newRow("empleados_ilegible") << u"/api/empleados/1"_s << FalloPrueba::ilegible(R"({"empleados":5})")
+                                        << empleados;
+    QTest::newRow("mes_404") << u"/api/nomina/1/parametros"_s
+                             << FalloPrueba::delServidor(404, R"({"error":"No existe"})") << u"No se pudo cargar el mes"_s;
 }
 
 // The wizard's employees or month that could not be read: worded by what the failure was.
 void TestNominaScreen::asistenteFallidoPorSuTipo()
 {
     QFETCH(QString, ruta);
-    QFETCH(int, estado);
-    QFETCH(QByteArray, cuerpo);
+    QFETCH(FalloPrueba, fallo);
     QFETCH(QString, titulo);
-    QFETCH(QString, ayuda);
     Clock::setNowForTesting(QDateTime(QDate(2025, 3, 20), QTime(10, 0)));
     server->on("GET", kPeriodos, ScriptedReply::json(200, Json{{"periodos", Json::array()}}));
     server->on("GET", u"/api/empleados/1"_s, ScriptedReply::json(200, kEmpleados));
     server->on("GET", u"/api/nomina/1/parametros"_s, ScriptedReply::json(200, kParametros));
-    server->on("GET", ruta, ScriptedReply::text(estado, cuerpo));
+    server->on("GET", ruta, fallo.respuesta());
     auto *s = abrir();
     waitUntil([&] { return !s->cargando(); }, "no load");
     pulsar(boton(s, u"Liquidar nómina"_s));
@@ -309,7 +303,7 @@ void TestNominaScreen::asistenteFallidoPorSuTipo()
         return w && textosDe(w).contains(titulo);
     }, "the failure is not shown");
     waitUntilClientIdle();
-    QVERIFY2(textosDe(w).contains(ayuda), qPrintable(textosDe(w).join(u" | "_s)));
+    QVERIFY2(textosDe(w).contains(fallo.ayuda), qPrintable(textosDe(w).join(u" | "_s)));
 }
 
 void TestNominaScreen::liquidacion()

@@ -27,6 +27,7 @@
 #include "support/await.h"
 #include "support/buscar.h"
 #include "support/entorno.h"
+#include "support/fallo_prueba.h"
 #include "support/test_registry.h"
 #include "support/wait.h"
 
@@ -653,17 +654,13 @@ void TestComprasScreen::tecladoDeLasSugerencias()
 
 void TestComprasScreen::busquedaFallida_data()
 {
-    // Which search, the answer it gets and the hint the panel words its failure with.
+    // Which search and how it fails.
     QTest::addColumn<bool>("productos");
-    QTest::addColumn<int>("estado");
-    QTest::addColumn<QByteArray>("cuerpo");
-    QTest::addColumn<QString>("ayuda");
-    const QString ilegible = u"La respuesta del servidor no tiene el formato esperado"_s;
-    const QString delServidor = u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s;
-    QTest::newRow("productos_ilegible") << true << 200 << QByteArray("<html>mantenimiento</html>") << ilegible;
-    QTest::newRow("productos_500") << true << 500 << QByteArray(R"({"error":"Fallo interno"})") << delServidor;
-    QTest::newRow("proveedores_ilegible") << false << 200 << QByteArray(R"({"proveedores":7})") << ilegible;
-    QTest::newRow("proveedores_404") << false << 404 << QByteArray(R"({"error":"No encontrado"})") << delServidor;
+    QTest::addColumn<FalloPrueba>("fallo");
+    QTest::newRow("productos_ilegible") << true << FalloPrueba::ilegible("<html>mantenimiento</html>");
+    QTest::newRow("productos_500") << true << FalloPrueba::delServidor();
+    QTest::newRow("proveedores_ilegible") << false << FalloPrueba::ilegible(R"({"proveedores":7})");
+    QTest::newRow("proveedores_404") << false << FalloPrueba::delServidor(404, R"({"error":"No encontrado"})");
 }
 
 // A search that failed says what it was, by its kind, and "Reintentar" asks again for the same
@@ -671,18 +668,16 @@ void TestComprasScreen::busquedaFallida_data()
 void TestComprasScreen::busquedaFallida()
 {
     QFETCH(bool, productos);
-    QFETCH(int, estado);
-    QFETCH(QByteArray, cuerpo);
-    QFETCH(QString, ayuda);
+    QFETCH(FalloPrueba, fallo);
     const QString ruta = productos ? kInventario : kProveedores;
-    server->on("GET", ruta, ScriptedReply::text(estado, cuerpo));
+    server->on("GET", ruta, fallo.respuesta());
     ComprasScreen *s = abrir();
     BusquedaPaginada *campo = productos ? s->campoProducto() : s->campoProveedor();
     awaitTask(campo->buscar(u"mar"_s));
     QVERIFY(campo->panel() && campo->panel()->showsFallo());
     QVERIFY(!campo->panel()->showsEmptyText());
     QCOMPARE(textoDe(campo->panel(), u"tituloError"_s), u"No se pudo buscar"_s);
-    QCOMPARE(textoDe(campo->panel(), u"ayudaError"_s), ayuda);
+    QCOMPARE(textoDe(campo->panel(), u"ayudaError"_s), fallo.ayuda);
 
     server->on("GET", ruta, productos ? ScriptedReply::json(200, Json{{"items", kProductos}, {"total_pages", 1}})
                                       : ScriptedReply::json(200, Json{{"proveedores", Json::array({kProveedor})},

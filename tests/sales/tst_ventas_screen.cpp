@@ -169,7 +169,7 @@ void TestVentasScreen::estadosDelCatalogo()
     // The server answered: not worded as a connection failure.
     QCOMPARE(window->findChild<OrvaneLabel *>(u"ayudaError"_s)->text(), u"No es tu conexión: inténtalo de nuevo y, si sigue, avisa a soporte"_s);
     // The withholding catalogue and the e-invoicing answer were read all the same.
-    QCOMPARE(screen->itemsRetencion().size(), 2);
+    QCOMPARE(window->findChild<AppDropdownField *>(u"retencion"_s)->items().size(), 2);
     QVERIFY(waitUntil([&] { return screen->feDisponible(); }, "e-invoicing not read"));
     QVERIFY(!screen->feDesconocida());
 

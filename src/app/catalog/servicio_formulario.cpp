@@ -1,6 +1,5 @@
 #include "servicio_formulario.h"
 
-#include "commerce/config_service.h"
 #include "kit/format/moneda.h"
 
 #include <cmath>
@@ -71,7 +70,7 @@ std::optional<QString> ServicioFormulario::etiquetaModalidad(const QString &clav
 }
 
 ServicioFormulario ServicioFormulario::desde(const Json &servicio, bool restaurante, const Json &categorias,
-                                             const std::optional<ConfigTributaria> &catalogo, const Json &estaciones)
+                                             const Json &estaciones)
 {
     ServicioFormulario f;
     f.restaurante = restaurante;
@@ -113,16 +112,6 @@ ServicioFormulario ServicioFormulario::desde(const Json &servicio, bool restaura
     };
     if (editando && f.categoria != kNinguno && !tieneCategoria(f.categoria))
         f.opcionesCategoria.append({f.categoria, u"Categoría #"_s + QString::number(f.categoria)});
-
-    f.opcionesConcepto.append({QString(), u"Sin retención por defecto"_s});
-    if (catalogo) {
-        for (const ConceptoRetencion &c : catalogo->conceptos())
-            f.opcionesConcepto.append({c.codigo(), c.nombre()});
-    }
-    const bool conceptoOfrecido = std::any_of(f.opcionesConcepto.begin(), f.opcionesConcepto.end(),
-                                              [&f](const auto &o) { return o.first == f.concepto; });
-    if (!f.concepto.isEmpty() && !conceptoOfrecido)
-        f.opcionesConcepto.append({f.concepto, f.concepto});
 
     f.opcionesEstacion.append({kNinguno, u"Sin estación"_s});
     if (estaciones.is_array()) {

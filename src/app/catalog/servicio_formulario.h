@@ -14,8 +14,6 @@
 
 #include <optional>
 
-class ConfigTributaria;
-
 struct ORVANE_APP_EXPORT ServicioFormulario {
     // The charge modes, in the order the drop-down lists them (key, label).
     static const QList<QPair<QString, QString>> &modalidadesCobro();
@@ -48,14 +46,13 @@ struct ORVANE_APP_EXPORT ServicioFormulario {
     // Choice lists, fixed when the dialog opens (the categories grow by a quick creation).
     tarifas::Opciones opcionesTarifa;
     QList<QPair<qint64, QString>> opcionesCategoria;
-    QList<QPair<QString, QString>> opcionesConcepto;
     QList<QPair<qint64, QString>> opcionesEstacion;
 
     // The values a dialog opens with. `servicio` null: a new service. `categorias` as the
-    // opening screen holds them, `catalogo` the withholding concepts (none when not read),
-    // `estaciones` the business's stations (restaurant only; an empty list when not read).
+    // opening screen holds them, `estaciones` the business's stations (restaurant only; an empty
+    // list when not read). The withholding concepts are offered by the concept's own picker.
     static ServicioFormulario desde(const Json &servicio, bool restaurante, const Json &categorias,
-                                    const std::optional<ConfigTributaria> &catalogo, const Json &estaciones);
+                                    const Json &estaciones);
 
     bool editando() const { return servicio.has_value(); }
     // The edited service's id, when it is an integer.

@@ -1,6 +1,7 @@
 #include "servicio_modal.h"
 
 #include "commerce/config_service.h"
+#include "commerce/selector_retencion.h"
 #include "commerce/producto_service.h"
 #include "catalog/servicio_formulario.h"
 #include "catalog/servicio_modal_modificadores.h"
@@ -106,6 +107,8 @@ public:
         qint64 idNegocio = 0;
         ProductosReceta productos{Json::array()};
         ServicioFormulario formulario;
+        // The withholding catalogue as it was read before the dialog opened.
+        Resultado<ConfigTributaria> retenciones = Resultado<ConfigTributaria>::ilegible();
         QList<InsumoDraft> lineas;
         bool recetaFallo = false;
         Json grupos;
@@ -407,10 +410,13 @@ QWidget *ServicioModalBody::tributario()
     auto *tarifa = desplegable(u"TARIFA IVA"_s, QVariant(_f.tarifa), itemsDe(_f.opcionesTarifa),
                                [this](const QVariant &v) { _f.tarifa = v.toString(); }, nullptr);
     tarifa->setObjectName(u"tarifaServicio"_s);
-    auto *concepto = desplegable(u"CONCEPTO DE RETENCIÓN POR DEFECTO"_s, QVariant(_f.concepto),
-                                 itemsDe(_f.opcionesConcepto),
-                                 [this](const QVariant &v) { _f.concepto = v.toString(); }, nullptr);
-    concepto->setObjectName(u"conceptoServicio"_s);
+    auto *concepto = new SelectorRetencion({.etiqueta = u"CONCEPTO DE RETENCIÓN POR DEFECTO"_s,
+                                            .sinRetencion = u"Sin retención por defecto"_s,
+                                            .pista = u"Selecciona..."_s,
+                                            .ofrecerCodigoInicial = true,
+                                            .nombre = u"conceptoServicio"_s},
+                                           _f.concepto, [this](const QString &codigo) { _f.concepto = codigo; });
+    concepto->mostrarLeido(_d.retenciones);
     return Group{u"Tributario y DIAN"_s,
                  {tarifa, concepto,
                   notaNeutra(u"La unidad de medida, el código estándar y el tipo de tributo para la factura "
@@ -569,12 +575,9 @@ QCoro::Task<> ServicioModal::show(QWidget *context, AppState &state, Json catego
                                   std::function<void(const Json &)> onSaved, std::optional<Json> servicio)
 {
     QPointer<QWidget> ctx(context);
-    const Resultado<ConfigTributaria> leido = co_await ConfigService::fetchRetenciones();
+    Resultado<ConfigTributaria> retenciones = co_await ConfigService::fetchRetenciones();
     if (!ctx)
         co_return;
-    // Without the catalogue the withholding concept offers only "no withholding".
-    const std::optional<ConfigTributaria> catalogo =
-        leido ? std::optional<ConfigTributaria>(leido.valor()) : std::nullopt;
     const std::optional<qint64> negocio = state.read<AuthNotifier>().idNegocio();
     if (!negocio)
         co_return;
@@ -630,8 +633,8 @@ QCoro::Task<> ServicioModal::show(QWidget *context, AppState &state, Json catego
     datos.contexto = ctx;
     datos.idNegocio = idNegocio;
     datos.productos = std::move(productos);
-    datos.formulario = ServicioFormulario::desde(editando ? *servicio : Json(), restaurante, categorias, catalogo,
-                                                 estaciones);
+    datos.formulario = ServicioFormulario::desde(editando ? *servicio : Json(), restaurante, categorias, estaciones);
+    datos.retenciones = std::move(retenciones);
     datos.lineas = std::move(lineas);
     datos.recetaFallo = recetaFallo;
     datos.grupos = std::move(grupos);

@@ -1,6 +1,6 @@
 #include "editor_documento.h"
 
-#include "commerce/config_service.h"
+#include "commerce/selector_retencion.h"
 #include "commerce/estado_vacio_productos.h"
 #include "commerce/carrito.h"
 #include "commerce/carrito_linea_tile.h"
@@ -426,15 +426,10 @@ QWidget *EditorDocumento::construirPanelDocumento()
     _propias->setSpacing(Metrics::kGapRow);
 
     if (_o.conRetencion) {
-        _retencion = new AppDropdownField(
-            u"RETENCIÓN EN LA FUENTE"_s, QVariant(QString()), itemsRetencion(),
-            [this](const QVariant &v) {
-                const QString codigo = v.toString();
-                setConcepto(codigo.isEmpty() ? std::nullopt : std::optional<QString>(codigo), true);
-                marcarCambio();
-            },
-            {.hint = u"Sin retención"_s});
-        _retencion->setObjectName(u"selectorRetencion"_s);
+        _retencion = new SelectorRetencion({.nombre = u"selectorRetencion"_s}, QString(), [this](const QString &codigo) {
+            setConcepto(codigo.isEmpty() ? std::nullopt : std::optional<QString>(codigo), true);
+            marcarCambio();
+        });
     }
 
     auto *interior = new QWidget;
@@ -552,10 +547,9 @@ void EditorDocumento::setConcepto(std::optional<QString> concepto, bool aMano)
 {
     _concepto = std::move(concepto);
     _conceptoAMano = _conceptoAMano || aMano;
-    if (_retencion) {
-        // A code that is not among the items shows the hint and stays chosen.
-        _retencion->setValue(QVariant(_concepto.value_or(QString())));
-    }
+    // A code that is not among the concepts shows the hint and stays chosen.
+    if (_retencion)
+        _retencion->setCodigo(_concepto.value_or(QString()));
     Q_EMIT documentoCambiado();
 }
 
@@ -575,15 +569,6 @@ void EditorDocumento::sugerirRetencion()
     if (!_o.conRetencion || _conceptoAMano)
         return;
     setConcepto(carrito::conceptoSugeridoDelCarrito(_carrito), false);
-}
-
-QList<QPair<QVariant, QString>> EditorDocumento::itemsRetencion() const
-{
-    QList<QPair<QVariant, QString>> items{{QVariant(QString()), u"Sin retención"_s}};
-    if (_retenciones)
-        for (const Json &c : *_retenciones)
-            items.append({QVariant(json::str(c, "codigo")), json::str(c, "nombre")});
-    return items;
 }
 
 void EditorDocumento::quitarLinea(int indice)
@@ -818,9 +803,9 @@ QCoro::Task<> EditorDocumento::cargarPartes()
 {
     QPointer self(this);
     auto catalogo = _fuente->cargar();
-    std::optional<QCoro::Task<Resultado<ConfigTributaria>>> retenciones;
-    if (_o.conRetencion)
-        retenciones.emplace(ConfigService::fetchRetenciones());
+    std::optional<QCoro::Task<>> retenciones;
+    if (_retencion)
+        retenciones.emplace(_retencion->leer());
     std::optional<QCoro::Task<>> propia;
     if (_cargaPropia)
         propia.emplace(_cargaPropia());
@@ -829,17 +814,9 @@ QCoro::Task<> EditorDocumento::cargarPartes()
     if (!self)
         co_return;
     if (retenciones) {
-        const Resultado<ConfigTributaria> leidas = co_await *retenciones;
+        co_await *retenciones;
         if (!self)
             co_return;
-        if (leidas.ok()) {
-            Json conceptos = Json::array();
-            for (const ConceptoRetencion &c : leidas.valor().conceptos())
-                conceptos.push_back(Json{{"codigo", json::toStd(c.codigo())}, {"nombre", json::toStd(c.nombre())}});
-            _retenciones = conceptos;
-            _retencion->setItems(itemsRetencion());
-            _retencion->setValue(QVariant(_concepto.value_or(QString())));
-        }
     }
     if (propia) {
         co_await *propia;

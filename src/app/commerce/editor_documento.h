@@ -21,7 +21,6 @@
 #include <optional>
 
 class AppButton;
-class AppDropdownField;
 class AppSearchBar;
 class AppState;
 class Divider;
@@ -32,6 +31,7 @@ class QScrollArea;
 class QStackedWidget;
 class QTimer;
 class QVBoxLayout;
+class SelectorRetencion;
 
 // One save button under the total: its text, whether it is the primary one, and the save flow.
 struct ORVANE_APP_EXPORT AccionGuardar {
@@ -119,7 +119,7 @@ public:
     // --- Parts, for tests and galleries ---------------------------------------------------------
     AppSearchBar *buscador() const { return _buscador; }
     PaginadorCompacto *paginador() const { return _paginador; }
-    AppDropdownField *selectorRetencion() const { return _retencion; }
+    SelectorRetencion *selectorRetencion() const { return _retencion; }
     OrvaneLabel *textoSubtotal() const { return _subtotal; }
     OrvaneLabel *textoIva() const { return _iva; }
     OrvaneLabel *textoTotal() const { return _total; }
@@ -156,7 +156,6 @@ private:
     QCoro::Task<> mostrarEditorProducto(Json itemOLinea, std::optional<int> indexEnCarrito);
     void quitarLinea(int indice);
     void sugerirRetencion();
-    QList<QPair<QVariant, QString>> itemsRetencion() const;
     bool contenidoBloqueado() const;
     QWidget *carritoTile(int indice);
     QWidget *clienteSearchField();
@@ -171,7 +170,6 @@ private:
     std::optional<Json> _cliente;
     std::optional<QString> _concepto;
     bool _conceptoAMano = false;
-    std::optional<Json> _retenciones;  // the concepts (codigo, nombre) once read
     bool _hayCambios = false;
     std::optional<QString> _aviso;
     bool _guardable = true;
@@ -201,7 +199,7 @@ private:
     QVBoxLayout *_lineas = nullptr;
     QWidget *_vacio = nullptr;
     QVBoxLayout *_propias = nullptr;
-    AppDropdownField *_retencion = nullptr;
+    SelectorRetencion *_retencion = nullptr;
     OrvaneLabel *_subtotal = nullptr;
     OrvaneLabel *_iva = nullptr;
     OrvaneLabel *_total = nullptr;

@@ -1,6 +1,6 @@
 #include "pendientes_tab.h"
 
-#include "commerce/config_service.h"
+#include "commerce/selector_retencion.h"
 #include "contracts/contrato_service.h"
 #include "contracts/contratos_vocabulario.h"
 #include "core/app_state.h"
@@ -11,7 +11,6 @@
 #include "kit/app_text_field.h"
 #include "kit/campo_motivo.h"
 #include "kit/divider.h"
-#include "kit/form_fields.h"
 #include "kit/format/moneda.h"
 #include "kit/layout_builder.h"
 #include "kit/lista_registros.h"
@@ -214,7 +213,7 @@ class CuerpoAprobacion : public QWidget {
     Q_OBJECT
 public:
     CuerpoAprobacion(GeneracionContrato generacion, std::shared_ptr<EleccionAprobacion> eleccion,
-                     AppDropdownItems conceptos)
+                     const Resultado<ConfigTributaria> &catalogo)
         : _g(std::move(generacion))
         , _eleccion(std::move(eleccion))
     {
@@ -223,14 +222,12 @@ public:
                                        u"emitirse a la DIAN. Esta acción NO se puede deshacer."_s,
                                        AppType::bodyMuted());
         QPointer<CuerpoAprobacion> self(this);
-        _concepto = new AppDropdownField(
-            u"RETENCIÓN EN LA FUENTE"_s, QVariant(_eleccion->concepto.value_or(QString())), std::move(conceptos),
-            [self](const QVariant &v) {
-                if (self)
-                    self->elegirConcepto(v.toString());
-            },
-            {.hint = u"Sin retención"_s});
-        _concepto->setObjectName(u"conceptoRetencion"_s);
+        _concepto = new SelectorRetencion({.nombre = u"conceptoRetencion"_s}, _eleccion->concepto.value_or(QString()),
+                                          [self](const QString &codigo) {
+                                              if (self)
+                                                  self->elegirConcepto(codigo);
+                                          });
+        _concepto->mostrarLeido(catalogo);
         _filas = new QWidget;
         _filasCol = new QVBoxLayout(_filas);
         _filasCol->setContentsMargins(0, 0, 0, 0);
@@ -248,7 +245,6 @@ private:
     {
         // The preview is asked at once; the approval stays usable meanwhile.
         _eleccion->concepto = codigo.isEmpty() ? std::nullopt : std::optional<QString>(codigo);
-        _concepto->setValue(QVariant(codigo));
         QCoro::connect(previsualizar(_eleccion->concepto), this, [] {});
     }
 
@@ -299,7 +295,7 @@ private:
 
     GeneracionContrato _g;
     std::shared_ptr<EleccionAprobacion> _eleccion;
-    AppDropdownField *_concepto;
+    SelectorRetencion *_concepto;
     QWidget *_filas;
     QVBoxLayout *_filasCol;
     quint64 _previas = 0;
@@ -407,12 +403,7 @@ private:
         auto eleccion = std::make_shared<EleccionAprobacion>();
         eleccion->concepto = previa ? previa->conceptoFuente : std::nullopt;
         eleccion->previa = std::move(previa);
-        AppDropdownItems conceptos{{QVariant(QString()), u"Sin retención"_s}};
-        if (catalogo)
-            for (const ConceptoRetencion &c : catalogo.valor().conceptos())
-                conceptos.append({QVariant(c.codigo()), c.nombre()});
-
-        auto *cuerpo = new CuerpoAprobacion(g, eleccion, std::move(conceptos));
+        auto *cuerpo = new CuerpoAprobacion(g, eleccion, catalogo);
         const QPointer<QWidget> dialogo(cuerpo);
         auto *cancelar = AppButton::ghost(u"Cancelar"_s, {.onPressed = [dialogo] { cerrarConValor(dialogo, false); }});
         const QPointer<AppButton> guardiaCancelar(cancelar);

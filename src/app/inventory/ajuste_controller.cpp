@@ -241,6 +241,7 @@ void AjusteController::buscar(const QString &texto)
         ++_generacionBusqueda;  // an answer still on its way is no longer wanted
         _resultados.clear();
         _falloBusqueda.reset();
+        _falloPagina.reset();
         _buscando = false;
         _cargandoMas = false;
         _hayMas = false;
@@ -269,6 +270,7 @@ QCoro::Task<> AjusteController::mostrarPrimeraPagina(QString texto, Resultado<Pa
     _pagina = 1;
     _resultados = r ? r.valor().registros : QList<ProductoInventario>();
     _falloBusqueda = r ? std::nullopt : std::optional(FalloLectura::de(r));
+    _falloPagina.reset();
     _hayMas = r && r.valor().totalPaginas > 1;
     _buscando = false;
     _cargandoMas = false;
@@ -306,7 +308,14 @@ void AjusteController::reintentarBusqueda()
 
 void AjusteController::cargarMasResultados()
 {
-    if (!_hayMas || _cargandoMas)
+    if (!_hayMas || _cargandoMas || _falloPagina)
+        return;
+    QCoro::connect(cargarPagina(), this, [] {});
+}
+
+void AjusteController::reintentarPagina()
+{
+    if (!_falloPagina || _cargandoMas)
         return;
     QCoro::connect(cargarPagina(), this, [] {});
 }
@@ -316,13 +325,16 @@ QCoro::Task<> AjusteController::cargarPagina()
     QPointer<AjusteController> self(this);
     const quint64 g = _generacionBusqueda;
     _cargandoMas = true;
+    _falloPagina.reset();
     Q_EMIT cambio();
     const Resultado<PaginaInventario> r =
         co_await InventarioService::fetchActivos(_idNegocio, _pagina + 1, _ultimaBusqueda, kPorPagina);
     if (!self || g != _generacionBusqueda)
         co_return;
     _cargandoMas = false;
+    // A failed page is neither the last one nor empty: it stays to be asked again.
     if (!r) {
+        _falloPagina = FalloLectura::de(r);
         Q_EMIT cambio();
         co_return;
     }

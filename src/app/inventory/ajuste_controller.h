@@ -62,6 +62,9 @@ public:
     bool hayMas() const { return _hayMas; }
     // The last search could not be done: what it was (never shown as no results).
     const std::optional<FalloLectura> &falloBusqueda() const { return _falloBusqueda; }
+    // The last further page asked for could not be read: what it was. Until it is asked again
+    // (reintentarPagina), reaching the end of the results asks nothing.
+    const std::optional<FalloLectura> &falloPagina() const { return _falloPagina; }
     std::optional<qint64> resaltado() const { return _resaltado; }
     // The stock a product starts from here: the affected site's (unknown until read) in a
     // multi-site business, else its own.
@@ -90,6 +93,8 @@ public:
     void cargarMasResultados();
     // The last search again, as typed.
     void reintentarBusqueda();
+    // The further page that failed, asked again.
+    void reintentarPagina();
     void agregarProducto(const ProductoInventario &producto);
     // Enter in the search with `codigo` (a scanned barcode): the product whose barcode it is
     // is added; without one, the search shows its results.
@@ -147,6 +152,7 @@ private:
     bool _buscando = false;
     bool _cargandoMas = false;
     std::optional<FalloLectura> _falloBusqueda;
+    std::optional<FalloLectura> _falloPagina;
     bool _hayMas = false;
     int _pagina = 1;
     QString _ultimaBusqueda;

@@ -467,7 +467,13 @@ void AjusteInventarioModal::construirBusqueda()
     _marcoFallo = new QVBoxLayout(fallo);
     _marcoFallo->setContentsMargins(0, Metrics::kGapRow, 0, Metrics::kGapRow);
     fallo->hide();
-    _panelResultados = Column{_esperaResultados, _sinResultados, fallo, _listaResultados}.spacing(0).emerge();
+    auto *falloPagina = new QWidget;
+    falloPagina->setObjectName(u"falloPagina"_s);
+    _marcoFalloPagina = new QVBoxLayout(falloPagina);
+    _marcoFalloPagina->setContentsMargins(0, 0, 0, 0);
+    falloPagina->hide();
+    _panelResultados =
+        Column{_esperaResultados, _sinResultados, fallo, _listaResultados, falloPagina}.spacing(0).emerge();
     _panelResultados->setObjectName(u"panelResultados"_s);
     OpcionesTecladoSugerencias teclado;
     teclado.abierta = [this] { return _panelResultados->isVisible(); };
@@ -631,6 +637,20 @@ void AjusteInventarioModal::refrescarResultados()
         }
     }
     _marcoFallo->parentWidget()->setVisible(fallo.has_value());
+    // A further page that failed says so under the rows it would have followed.
+    const std::optional<FalloLectura> falloPagina = _c->cargandoMas() ? std::nullopt : _c->falloPagina();
+    if (falloPagina != _falloPaginaMostrado) {
+        _falloPaginaMostrado = falloPagina;
+        vaciarCapa(_marcoFalloPagina);
+        if (falloPagina)
+            _marcoFalloPagina->addWidget(filaFalloPagina({.ayuda = VistaError::ayudaDe(*falloPagina),
+                                                          .reintentar = [c = QPointer(_c)] {
+                                                              if (c)
+                                                                  c->reintentarPagina();
+                                                          }},
+                                                         this));
+    }
+    _marcoFalloPagina->parentWidget()->setVisible(falloPagina.has_value());
     _sinResultados->setVisible(!_c->buscando() && !hay && !fallo);
     _sinResultados->setText(u"Sin resultados para \""_s + buscado + u"\""_s);
     _listaResultados->setVisible(hay);

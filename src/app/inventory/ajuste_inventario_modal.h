@@ -89,6 +89,8 @@ private:
     QVBoxLayout *_marcoFallo;            // holds the failed search's view while it shows
     std::optional<FalloLectura> _falloMostrado;
     ListaFilas *_listaResultados;
+    QVBoxLayout *_marcoFalloPagina;      // under the results: a further page that failed
+    std::optional<FalloLectura> _falloPaginaMostrado;
     bool _resultadosCerrados = false;  // Escape or a lost focus closed them until the next edit
     int _resultadoResaltado = -1;      // the result the keyboard points at
     OrvaneLabel *_encabezadoCantidad;

@@ -244,12 +244,13 @@ void BusquedaPaginada::llenarPanel()
     const QString nombre = u"resultado"_s + _o.nombre;
     std::optional<AppSearchFalloPagina> falloPagina;
     if (_falloPagina)
-        falloPagina = AppSearchFalloPagina{u"No se pudieron cargar más resultados"_s, VistaError::ayudaDe(*_falloPagina),
-                                           [self] {
-                                               if (self)
-                                                   QCoro::connect(self->cargarMas(), self.data(), [] {});
-                                           },
-                                           u"reintentarPagina"_s + _o.nombre};
+        falloPagina = AppSearchFalloPagina{.ayuda = VistaError::ayudaDe(*_falloPagina),
+                                           .reintentar =
+                                               [self] {
+                                                   if (self)
+                                                       QCoro::connect(self->cargarMas(), self.data(), [] {});
+                                               },
+                                           .nombreBoton = u"reintentarPagina"_s + _o.nombre};
     _panel->setResults(int(resultados.size()), [self, resultados, fila, nombre](int i) -> QWidget * {
         const Json r = resultados.at(i);
         const FilaBusqueda f = fila(r);

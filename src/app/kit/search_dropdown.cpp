@@ -2,6 +2,7 @@
 
 #include "kit/app_button.h"
 #include "kit/app_loader.h"
+#include "kit/caja_mensaje.h"
 #include "kit/divider.h"
 #include "kit/glyph_tile.h"
 #include "kit/input_box.h"
@@ -339,23 +340,8 @@ void AppSearchResultsPanel::rebuild()
         poner(_spinnerRow);
     } else if (_count > 0 && _falloPagina) {
         poner(divisorFila(_list));
-        _falloPaginaFila = new QWidget(_list);
-        auto *marco = new QVBoxLayout(_falloPaginaFila);
-        marco->setContentsMargins(Metrics::kGapInline, Metrics::kGapInline, Metrics::kGapInline, Metrics::kGapInline);
-        // Asked once the press is over: the answer rebuilds these rows, the button among them.
-        AppButtonOptions reintentar;
-        reintentar.onPressed = [this, pedir = _falloPagina->reintentar] {
-            QMetaObject::invokeMethod(this, pedir, Qt::QueuedConnection);
-        };
-        marco->addWidget(new LineaFallo(_falloPagina->titulo, _falloPagina->ayuda, std::move(reintentar),
-                                        _falloPagina->nombreBoton, _falloPaginaFila));
+        _falloPaginaFila = filaFalloPagina(*_falloPagina, this, _list);
         poner(_falloPaginaFila);
-        // The user scrolled to the end for more: what came instead is brought into sight, once laid out.
-        QPointer<QWidget> fila(_falloPaginaFila);
-        QMetaObject::invokeMethod(this, [this, fila] {
-            if (fila)
-                _scroll->ensureWidgetVisible(fila, 0, 0);
-        }, Qt::QueuedConnection);
     }
     col->addStretch(1);
 
@@ -376,6 +362,22 @@ QSize AppSearchResultsPanel::sizeHint() const { return OrvaneSurface::sizeHint()
 void AppSearchResultsPanel::attachUnder(QWidget *anchor, int gap)
 {
     OverlayAnchor::attach(anchor, this, OverlayAnchor::below(gap, _o.width.value_or(0)));
+}
+
+QWidget *filaFalloPagina(const AppSearchFalloPagina &fallo, QObject *contexto, QWidget *parent)
+{
+    auto *fila = new QWidget(parent);
+    auto *marco = new QVBoxLayout(fila);
+    marco->setContentsMargins(Metrics::kGapInline, Metrics::kGapInline, Metrics::kGapInline, Metrics::kGapInline);
+    AppButtonOptions reintentar;
+    reintentar.onPressed = [contexto = QPointer<QObject>(contexto), pedir = fallo.reintentar] {
+        if (contexto)
+            QMetaObject::invokeMethod(contexto.data(), pedir, Qt::QueuedConnection);
+    };
+    marco->addWidget(new LineaFallo(fallo.titulo, fallo.ayuda, std::move(reintentar), fallo.nombreBoton, fila));
+    // The user reached the end for more: what came instead is brought into sight, once laid out.
+    llevarAVista(fila);
+    return fila;
 }
 
 // ---- AppSearchResultTile -----------------------------------------------------------------------

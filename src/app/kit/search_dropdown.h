@@ -91,11 +91,18 @@ struct ORVANE_APP_EXPORT AppSearchResultsPanelOptions {
 // A further page that failed, said at the foot of the rows: what failed, the hint for its kind,
 // and a "Reintentar" named `nombreBoton` that asks that page again.
 struct ORVANE_APP_EXPORT AppSearchFalloPagina {
-    QString titulo;
     QString ayuda;
     std::function<void()> reintentar;
     QString nombreBoton = QStringLiteral("reintentarPagina");
+    QString titulo = QStringLiteral("No se pudieron cargar más resultados");
 };
+
+// The row that says it at the foot of a list of results: the failure's line, brought into sight
+// once laid out (the user reached the end for more). Its "Reintentar" asks once the press is over,
+// as the answer may rebuild the rows and the button with them; `contexto` (the list's owner)
+// outlives those rows.
+ORVANE_APP_EXPORT QWidget *filaFalloPagina(const AppSearchFalloPagina &fallo, QObject *contexto,
+                                           QWidget *parent = nullptr);
 
 // The floating panel of results: the rows (with dividers, scrolling beyond maxHeight, a spinner
 // row while more are loading, or the failure of a further page) or the empty text, then the footer.

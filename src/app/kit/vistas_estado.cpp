@@ -8,6 +8,30 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A failure's title over its hint, both centred, and its "Reintentar" (small in a small area).
+void ponerFallo(QVBoxLayout *col, const QString &titulo, const TextStyle &estilo, const QString &ayuda,
+                std::function<void()> reintentar, const QString &nombreBoton, bool pequeno)
+{
+    auto *t = new OrvaneLabel(titulo, estilo);
+    t->setObjectName(u"tituloError"_s);
+    t->setAlignment(Qt::AlignHCenter);
+    t->setWordWrap(true);
+    col->addWidget(t);
+    auto *a = new OrvaneLabel(ayuda, AppType::bodyMuted());
+    a->setObjectName(u"ayudaError"_s);
+    a->setWordWrap(true);
+    a->setAlignment(Qt::AlignHCenter);
+    col->addWidget(a);
+    auto *boton = AppButton::secondary(
+        u"Reintentar"_s, {.icon = glifo::reintentar, .onPressed = std::move(reintentar), .small = pequeno});
+    boton->setObjectName(nombreBoton);
+    col->addWidget(boton, 0, Qt::AlignHCenter);
+}
+
+} // namespace
+
 namespace vistas_estado {
 
 QWidget *vacia(Glyph icono, const QString &texto, const QString &linea)
@@ -42,18 +66,7 @@ QWidget *fallo(const QString &titulo, const QString &ayuda, std::function<void()
     col->setContentsMargins(0, 48, 0, 48);
     col->setSpacing(Metrics::kGapIcon);
     col->addWidget(new GlyphIcon(glifo::error, 64, &OrvaneColors::text3), 0, Qt::AlignHCenter);
-    auto *t = new OrvaneLabel(titulo, AppType::heading());
-    t->setAlignment(Qt::AlignHCenter);
-    t->setWordWrap(true);
-    col->addWidget(t);
-    auto *a = new OrvaneLabel(ayuda, AppType::bodyMuted());
-    a->setObjectName(u"ayudaError"_s);
-    a->setWordWrap(true);
-    a->setAlignment(Qt::AlignHCenter);
-    col->addWidget(a);
-    auto *boton = AppButton::secondary(u"Reintentar"_s, {.icon = glifo::reintentar, .onPressed = std::move(reintentar)});
-    boton->setObjectName(nombreBoton);
-    col->addWidget(boton, 0, Qt::AlignHCenter);
+    ponerFallo(col, titulo, AppType::heading(), ayuda, std::move(reintentar), nombreBoton, false);
     col->addStretch(1);
     return w;
 }
@@ -66,20 +79,7 @@ QWidget *falloCompacto(const QString &titulo, const QString &ayuda, std::functio
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(Metrics::kGapInline);
     col->addStretch(1);
-    auto *t = new OrvaneLabel(titulo, AppType::title());
-    t->setObjectName(u"tituloError"_s);
-    t->setAlignment(Qt::AlignHCenter);
-    t->setWordWrap(true);
-    col->addWidget(t);
-    auto *a = new OrvaneLabel(ayuda, AppType::bodyMuted());
-    a->setObjectName(u"ayudaError"_s);
-    a->setWordWrap(true);
-    a->setAlignment(Qt::AlignHCenter);
-    col->addWidget(a);
-    auto *boton = AppButton::secondary(u"Reintentar"_s,
-                                       {.icon = glifo::reintentar, .onPressed = std::move(reintentar), .small = true});
-    boton->setObjectName(nombreBoton);
-    col->addWidget(boton, 0, Qt::AlignHCenter);
+    ponerFallo(col, titulo, AppType::title(), ayuda, std::move(reintentar), nombreBoton, true);
     col->addStretch(1);
     return w;
 }

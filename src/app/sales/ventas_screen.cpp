@@ -9,6 +9,7 @@
 #include "commerce/catalogo_pos_provider.h"
 #include "commerce/linea_documento_modal.h"
 #include "commerce/lineas_escaneadas.h"
+#include "commerce/selector_retencion.h"
 #include "core/app_state.h"
 #include "core/auth_provider.h"
 #include "core/modo_negocio.h"
@@ -180,11 +181,9 @@ QCoro::Task<> VentasScreen::cargarDatos()
     co_await _state.read<CatalogoPosNotifier>().buscar(QString());
     if (!self)
         co_return;
-    const Resultado<ConfigTributaria> retenciones = co_await ConfigService::fetchRetenciones();
+    co_await _retencion->leer();
     if (!self)
         co_return;
-    if (retenciones)
-        _configTributaria = retenciones.valor();
     _cargando = false;
     mostrarCatalogo();
     buildTotalSection();
@@ -485,18 +484,14 @@ QWidget *VentasScreen::buildRightPanel()
     _lineas->setAutoFillBackground(false);
 
     QPointer<VentasScreen> self(this);
-    _retencion = new AppDropdownField(u"RETENCIÓN EN LA FUENTE"_s, QString(), itemsRetencion(),
-                                      [self](const QVariant &v) {
-                                          if (!self)
-                                              return;
-                                          const QString codigo = v.toString();
-                                          self->_conceptoRetencion = codigo.isEmpty() ? std::nullopt
-                                                                                      : std::optional<QString>(codigo);
-                                          self->_retencionElegida = true;
-                                          self->buildTotalSection();
-                                      },
-                                      {.hint = u"Sin retención"_s});
-    _retencion->setObjectName(u"retencion"_s);
+    _retencion = new SelectorRetencion({.nombre = u"retencion"_s}, QString(), [self](const QString &codigo) {
+        if (!self)
+            return;
+        self->_conceptoRetencion = codigo.isEmpty() ? std::nullopt : std::optional<QString>(codigo);
+        self->_retencionElegida = true;
+        self->buildTotalSection();
+    });
+    _zonaRetencion = Column{_retencion}.emerge();
 
     _subtotal = cifraTotal(AppType::mono(), u"subtotal"_s);
     _iva = cifraTotal(AppType::mono(), u"iva"_s);
@@ -521,7 +516,7 @@ QWidget *VentasScreen::buildRightPanel()
            new Divider,
            grow(scroll),
            new Divider,
-           _retencion,
+           _zonaRetencion,
            fila(u"SUBTOTAL (sin IVA)"_s, _subtotal),
            fila(u"IVA"_s, _iva),
            new Divider,
@@ -624,21 +619,14 @@ Dinero VentasScreen::totalBruto() const
     return carrito::totalBrutoCarrito(_carrito);
 }
 
-AppDropdownItems VentasScreen::itemsRetencion() const
-{
-    AppDropdownItems items{{QString(), u"Sin retención"_s}};
-    if (_configTributaria)
-        for (const ConceptoRetencion &c : _configTributaria->conceptos())
-            items.append({c.codigo(), c.nombre()});
-    return items;
-}
-
 void VentasScreen::buildTotalSection()
 {
     const bool conRetencion = _conceptoRetencion || carrito::conceptoSugeridoDelCarrito(_carrito);
-    _retencion->setVisible(conRetencion);
-    _retencion->setItems(itemsRetencion());
-    _retencion->setValue(_conceptoRetencion.value_or(QString()));
+    // Needed again after the concepts could not be read: they are read again.
+    if (conRetencion && _zonaRetencion->isHidden())
+        _retencion->releerSiFallo();
+    _zonaRetencion->setVisible(conRetencion);
+    _retencion->setCodigo(_conceptoRetencion.value_or(QString()));
     const Dinero bruto = totalBruto();
     const Dinero sinIva = subtotal();
     _subtotal->setText(moneda::formatoMoneda(sinIva));

@@ -6,10 +6,8 @@
 // the app-wide one the quote editor also sells from.
 #include "app_export.h"
 
-#include "commerce/config_service.h"
 #include "core/dinero.h"
 #include "core/json.h"
-#include "kit/form_fields.h"
 #include "sales/cobro_venta.h"
 
 #include <QtCore/QList>
@@ -28,6 +26,7 @@ class PaginadorCompacto;
 class QStackedLayout;
 class QTimer;
 class QVBoxLayout;
+class SelectorRetencion;
 
 class ORVANE_APP_EXPORT VentasScreen : public QWidget {
     Q_OBJECT
@@ -47,8 +46,6 @@ public:
 
     Dinero subtotal() const;
     Dinero totalBruto() const;
-    // "" → "Sin retención", then each concept of the withholding catalogue in its order.
-    AppDropdownItems itemsRetencion() const;
 
     // Makes `cliente` the customer of the sale (what choosing one in the search field does).
     void elegirCliente(const Json &cliente);
@@ -100,7 +97,6 @@ private:
     std::optional<Json> _clienteSeleccionado;
     std::optional<QString> _conceptoRetencion;
     bool _retencionElegida = false;
-    std::optional<ConfigTributaria> _configTributaria;
     bool _feDisponible = false;
     bool _feDesconocida = false;
     bool _cargando = true;
@@ -122,7 +118,9 @@ private:
     QVBoxLayout *_marcoCliente = nullptr;
     QWidget *_lineas = nullptr;
     QVBoxLayout *_marcoLineas = nullptr;
-    AppDropdownField *_retencion = nullptr;
+    // Shown only while a concept is chosen or suggested.
+    QWidget *_zonaRetencion = nullptr;
+    SelectorRetencion *_retencion = nullptr;
     OrvaneLabel *_subtotal = nullptr;
     OrvaneLabel *_iva = nullptr;
     OrvaneLabel *_total = nullptr;

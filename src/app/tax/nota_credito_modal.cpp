@@ -103,17 +103,6 @@ public:
         mostrar();
     }
 
-    // The concepts alone, read again after they failed.
-    QCoro::Task<> releerMotivos()
-    {
-        const QPointer<CuerpoNotaCredito> self(this);
-        const Resultado<QList<MotivoNota>> motivos = co_await NotaService::fetchMotivos(ClaseNota::credito);
-        if (!self)
-            co_return;
-        _e->motivos = motivos;
-        mostrar();
-    }
-
     QCoro::Task<> enviar() override
     {
         if (enviando() || _e->cargando || _e->fallo)
@@ -202,12 +191,13 @@ private:
             _contenido->addWidget(fila(l));
 
         _contenido->addWidget(piezas_nota::etiquetaSeccion(u"CONCEPTO DE CORRECCIÓN (DIAN)"_s));
-        const QPointer<CuerpoNotaCredito> cuerpo(this);
-        _contenido->addWidget(piezas_nota::motivos(_e->motivos, _e->motivo, [e = _e](const QString &codigo) { e->motivo = codigo; },
-                                                   [cuerpo] {
-                                                       if (cuerpo)
-                                                           QCoro::connect(cuerpo->releerMotivos(), cuerpo.data(), [] {});
-                                                   }));
+        // The concepts alone are read again after they failed.
+        _contenido->addWidget(piezas_nota::motivos(
+            _e->motivos, _e->motivo, [e = _e](const QString &codigo) { e->motivo = codigo; },
+            piezas_nota::releerMotivos(this, ClaseNota::credito, [this](Resultado<QList<MotivoNota>> motivos) {
+                _e->motivos = std::move(motivos);
+                mostrar();
+            })));
 
         _contenido->addWidget(campoObservacion(u"Detalle del motivo de la devolución"_s, _e->observacion,
                                                [e = _e](const QString &t) { e->observacion = t; },

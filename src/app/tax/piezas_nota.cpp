@@ -16,6 +16,18 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+QCoro::Task<> leerMotivosDe(QPointer<QWidget> cuerpo, ClaseNota clase,
+                            std::function<void(Resultado<QList<MotivoNota>>)> tomar)
+{
+    Resultado<QList<MotivoNota>> motivos = co_await NotaService::fetchMotivos(clase);
+    if (cuerpo)
+        tomar(std::move(motivos));
+}
+
+} // namespace
+
 namespace piezas_nota {
 
 QString numeroDeVenta(const Json &venta)
@@ -72,6 +84,15 @@ QWidget *motivos(const Resultado<QList<MotivoNota>> &leidos, const QString &codi
     *campo = d;
     d->setObjectName(u"motivoNota"_s);
     return d;
+}
+
+std::function<void()> releerMotivos(QWidget *cuerpo, ClaseNota clase,
+                                    std::function<void(Resultado<QList<MotivoNota>>)> tomar)
+{
+    return [cuerpo = QPointer<QWidget>(cuerpo), clase, tomar = std::move(tomar)] {
+        if (cuerpo)
+            QCoro::connect(leerMotivosDe(cuerpo, clase, tomar), cuerpo.data(), [] {});
+    };
 }
 
 QString mensajeRegistrada(const QString &mensaje, const Json &respuesta, const QString &fijo, bool conMensajeFe)

@@ -38,6 +38,10 @@ ORVANE_APP_EXPORT OrvaneLabel *etiquetaSeccion(const QString &texto);
 // code still goes): a list that could not be read is never an empty one.
 ORVANE_APP_EXPORT QWidget *motivos(const Resultado<QList<MotivoNota>> &leidos, const QString &codigo,
                                    std::function<void(const QString &)> alElegir, std::function<void()> releer);
+// The "Reintentar" of the concepts of `clase` in the dialog `cuerpo`: reads them again, and `tomar`
+// takes what came while the dialog is still there.
+ORVANE_APP_EXPORT std::function<void()> releerMotivos(QWidget *cuerpo, ClaseNota clase,
+                                                      std::function<void(Resultado<QList<MotivoNota>>)> tomar);
 
 // What a registered note says (`mensaje` and `respuesta` of the creation's answer): the server's
 // message, else `fijo`; " · En cola para transmitir a la DIAN" when its e-invoicing outcome is
